@@ -1,0 +1,55 @@
+// Outgoing letters: one file per person in the mail program's outbox, named
+// by the next free number plus ".CPR", holding the mail transfer envelope,
+// the headers, the body from the text file and the closing "." line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/prompts.h"
+#include "app/run_state.h"
+#include "console/console.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace zorave::app {
+
+// The text from the first "<" through the first ">"; empty when there is
+// no ">" or the first ">" comes before the first "<".
+std::string bracketed_part(std::string_view text);
+// "Date: 5 Mar 2009 9:7:3"
+std::string date_line(const platform::DateTime& when);
+// Lines 1 to 8 of a letter, each ending in CR LF. Shortens the user address
+// in `state` to its bracketed part when it has one.
+std::string letter_header(RunState& state, const platform::DateTime& when);
+
+class LetterWriter {
+ public:
+  LetterWriter(RunState& state, platform::FileSystem& files, platform::Clock& clock,
+               console::Console& console, Prompts& prompts)
+      : state_(state), files_(files), clock_(clock), console_(console), prompts_(prompts) {}
+
+  // The full name of the first unused letter file after the last number
+  // used, or the empty text when the outbox cannot be entered.
+  std::string free_letter_name();
+  // Writes the letter of the current person line. The letter is complete
+  // before it gets its name; on any failure nothing of it stays in the
+  // outbox, "Faltou espaço no disco" is said and the text file name is
+  // emptied, which ends the letter loop.
+  void write_letter();
+
+ private:
+  bool copy_body(platform::InputFile& text, platform::OutputFile& letter);
+  // Gives the finished temporary file its letter name, taking the next free
+  // number when another program took this one in the meantime.
+  bool publish(const std::string& temporary, std::string name);
+  void fail();
+
+  RunState& state_;
+  platform::FileSystem& files_;
+  platform::Clock& clock_;
+  console::Console& console_;
+  Prompts& prompts_;
+};
+
+}  // namespace zorave::app

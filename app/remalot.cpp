@@ -1,0 +1,75 @@
+#include "app/remalot.h"
+
+#include "console/line_input.h"
+
+namespace zorave::app {
+
+LetterPreparer::LetterPreparer(console::Console& console, talk::Configuration& configuration,
+                               platform::FileSystem& files, platform::Clock& clock)
+    : console_(console),
+      configuration_(configuration),
+      files_(files),
+      prompts_(console),
+      writer_(state_, files, clock, console, prompts_) {}
+
+void LetterPreparer::run() {
+  set_up();
+  letter_loop();
+  end_run();
+}
+
+void LetterPreparer::set_up() {
+  prompt_directory_ = configuration_.lookup("REMALOT", "DIRREMALOT");
+  prompts_.say_prompt("PCINIC", 2);
+  prompts_.say_prompt("PCNOMARQ", 1);
+  state_.list_file_name = console::read_a_line(console_);
+  if (state_.list_file_name.empty()) end_run();
+  list_ = files_.open_read(state_.list_file_name);
+  if (list_ == nullptr) {
+    prompts_.say_prompt("PCARQNAO", 1);
+    end_run();
+  }
+  prompts_.say_prompt("PCNOMDST", 1);
+  state_.text_file_name = console::read_a_line(console_);
+  if (state_.text_file_name.empty()) end_run();
+  if (files_.open_read(state_.text_file_name) == nullptr) {
+    prompts_.say_prompt("PCTXTNAO", 1);
+    end_run();
+  }
+  prompts_.say_prompt("PCASSUNT", 1);
+  state_.subject = console::read_a_line(console_);
+  state_.user_name = configuration_.lookup("MENSIVO", "NOMEUSUARIO");
+  state_.user_address = configuration_.lookup("MENSIVO", "ENDERUSUARIO");
+  state_.outbox = configuration_.lookup("MENSIVO", "DIRENVIA");
+  state_.letter_number = 0;
+  state_.letters_written = 0;
+}
+
+bool LetterPreparer::is_person_line(const std::string& line) {
+  if (line.empty()) return false;
+  const char first = line.front();
+  return first == '"' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+void LetterPreparer::letter_loop() {
+  if (!state_.text_file_name.empty()) prompts_.say_prompt("PCGERAND", 1);
+  std::string line;
+  // A read error in the middle of the list ends the list.
+  while (!state_.text_file_name.empty() && list_->read_line(line)) {
+    if (!is_person_line(line)) continue;
+    state_.person_line = line;
+    writer_.write_letter();
+    ++state_.letters_written;
+  }
+}
+
+void LetterPreparer::end_run() {
+  prompts_.say_prompt("PCCARGER", 0);
+  prompts_.write_and_speak_number(state_.letters_written);
+  console_.write_line();
+  prompts_.say_prompt("PCFIM", 1);
+  list_.reset();
+  console_.close_console();
+}
+
+}  // namespace zorave::app

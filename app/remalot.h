@@ -1,0 +1,42 @@
+// The letter preparer: the set-up dialogue, the letter loop and the end.
+#pragma once
+
+#include <string>
+
+#include "app/letter_writer.h"
+#include "app/prompts.h"
+#include "app/run_state.h"
+#include "console/console.h"
+#include "platform/files.h"
+#include "talk/config.h"
+
+namespace zorave::app {
+
+class LetterPreparer {
+ public:
+  LetterPreparer(console::Console& console, talk::Configuration& configuration,
+                 platform::FileSystem& files, platform::Clock& clock);
+
+  // Runs the dialogue, writes the letters and ends the program.
+  [[noreturn]] void run();
+  // Announces the count of letters and ends the program.
+  [[noreturn]] void end_run();
+
+  const RunState& state() const { return state_; }
+
+ private:
+  void set_up();
+  void letter_loop();
+  static bool is_person_line(const std::string& line);
+
+  console::Console& console_;
+  talk::Configuration& configuration_;
+  platform::FileSystem& files_;
+  RunState state_;
+  Prompts prompts_;
+  LetterWriter writer_;
+  std::string prompt_directory_;
+  std::unique_ptr<platform::InputFile> list_;
+};
+
+}  // namespace zorave::app

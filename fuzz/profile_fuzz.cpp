@@ -1,0 +1,73 @@
+// Fuzz target for the settings-file reader: the input is the whole file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/private_profile.h"
+
+namespace {
+
+void remove_scratch_directory();
+
+// One scratch directory for the life of the fuzzing process.
+const std::string& scratch_directory() {
+  static const std::string directory = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/profile-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  // Registered once the name exists, so it runs while the name is still alive.
+  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
+  (void)cleanup_registered;
+  return directory;
+}
+
+void remove_scratch_directory() {
+  const std::string& directory = scratch_directory();
+  ::unlink((directory + "/ZORAVE.INI").c_str());
+  ::rmdir(directory.c_str());
+}
+
+bool write_whole(const std::string& path, std::string_view bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// Section and key names taken from the first line of the input, so that the
+// fuzzer can steer the reader into the sections it invents.
+void names_from_first_line(std::string_view bytes, std::string& section, std::string& key) {
+  const std::string_view line = bytes.substr(0, bytes.find('\n'));
+  const size_t split = line.find('=');
+  section = std::string(line.substr(0, split));
+  if (split != std::string_view::npos) key = std::string(line.substr(split + 1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string& directory = scratch_directory();
+  if (!write_whole(directory + "/ZORAVE.INI", bytes)) return 0;
+
+  zorave::platform::PrivateProfile profile(directory);
+  std::string section;
+  std::string key;
+  names_from_first_line(bytes, section, key);
+  const char* const fixed[][2] = {{"ZORAVE", "PGMZORAVE"}, {"zorave", "voz"}, {"", ""}};
+  for (const auto& names : fixed) {
+    const std::string value = profile.get_string(names[0], names[1], "-", "ZORAVE.INI");
+    if (value.size() > 254) std::abort();
+  }
+  const std::string value = profile.get_string(section, key, "", directory + "/ZORAVE.INI");
+  if (value.size() > 254) std::abort();
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The services of one platform, handed to the core as references.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+
+namespace zorave::platform {
+
+struct Platform {
+  EventQueue& events;
+  Clock& clock;
+  Window& window;
+  FileSystem& files;
+  Profile& profile;
+  Process& process;
+};
+
+}  // namespace zorave::platform

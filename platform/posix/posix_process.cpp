@@ -1,0 +1,36 @@
+#include "platform/posix/posix_process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/encoding.h"
+
+namespace zorave::platform {
+
+PosixProcess::PosixProcess(std::string program_path) : program_path_(std::move(program_path)) {}
+
+void PosixProcess::at_end(std::function<void()> action) {
+  end_actions_.push_back(std::move(action));
+}
+
+void PosixProcess::end_program(int exit_code) {
+  // Last registered, first run: later layers are undone before earlier ones.
+  for (auto action = end_actions_.rbegin(); action != end_actions_.rend(); ++action) (*action)();
+  std::fflush(stdout);
+  std::exit(exit_code);
+}
+
+std::string PosixProcess::program_path() {
+  return program_path_;
+}
+
+std::string running_program_path() {
+  char name[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", name, sizeof name - 1);
+  if (length <= 0) return std::string();
+  return utf8_to_cp1252(std::string_view(name, static_cast<size_t>(length)));
+}
+
+}  // namespace zorave::platform

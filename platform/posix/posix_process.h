@@ -1,0 +1,28 @@
+// Ending the program on POSIX: cleanup actions run first (restoring the
+// terminal, writing the screen dump), then the process exits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace zorave::platform {
+
+class PosixProcess : public Process {
+ public:
+  explicit PosixProcess(std::string program_path);
+  void at_end(std::function<void()> action);
+  [[noreturn]] void end_program(int exit_code) override;
+  std::string program_path() override;
+
+ private:
+  std::string program_path_;
+  std::vector<std::function<void()>> end_actions_;
+};
+
+// The full path of the running program, as the system reports it.
+std::string running_program_path();
+
+}  // namespace zorave::platform

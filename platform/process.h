@@ -1,0 +1,16 @@
+// The end of the program, and facts about the running program.
+#pragma once
+
+#include <string>
+
+namespace zorave::platform {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // Ends the program with the given exit code; never returns.
+  [[noreturn]] virtual void end_program(int exit_code) = 0;
+  virtual std::string program_path() = 0;
+};
+
+}  // namespace zorave::platform

@@ -1,0 +1,39 @@
+#include "platform/virtual/scripted_keyboard.h"
+
+namespace zorave::platform {
+
+ScriptedKeyboard::ScriptedKeyboard(VirtualClock& clock, EventQueue& events,
+                                   std::vector<ScriptedKey> keys)
+    : clock_(clock), events_(events), keys_(std::move(keys)) {
+  schedule_if_delayed();
+}
+
+bool ScriptedKeyboard::on_idle() {
+  if (next_ < keys_.size()) {
+    // A delayed key is on the clock already; the wait runs it.
+    if (next_scheduled_) return true;
+    deliver_next();
+    return true;
+  }
+  if (endings_sent_ >= 2) return false;
+  Message ending;
+  ending.type = endings_sent_ == 0 ? MessageType::Close : MessageType::Quit;
+  ++endings_sent_;
+  events_.post(ending);
+  return true;
+}
+
+void ScriptedKeyboard::deliver_next() {
+  for (const Message& message : keys_[next_].messages) events_.post(message);
+  ++next_;
+  next_scheduled_ = false;
+  schedule_if_delayed();
+}
+
+void ScriptedKeyboard::schedule_if_delayed() {
+  if (next_ >= keys_.size() || !keys_[next_].delay_ms.has_value()) return;
+  next_scheduled_ = true;
+  clock_.schedule_after(*keys_[next_].delay_ms, [this] { deliver_next(); });
+}
+
+}  // namespace zorave::platform

@@ -1,0 +1,33 @@
+// Types a key script into the virtual event queue. A key without a delay is
+// delivered when the program waits with nothing due; a key with a delay N
+// is delivered N virtual milliseconds after the key before it, busy or not.
+// When the script is used up, the window is asked to close; if the program
+// still waits after that, a quit message follows.
+#pragma once
+
+#include <vector>
+
+#include "platform/virtual/key_script.h"
+#include "platform/virtual/virtual_events.h"
+
+namespace zorave::platform {
+
+class ScriptedKeyboard : public IdleSource {
+ public:
+  ScriptedKeyboard(VirtualClock& clock, EventQueue& events, std::vector<ScriptedKey> keys);
+  bool on_idle() override;
+  bool finished() const { return next_ >= keys_.size(); }
+
+ private:
+  void deliver_next();
+  void schedule_if_delayed();
+
+  VirtualClock& clock_;
+  EventQueue& events_;
+  std::vector<ScriptedKey> keys_;
+  size_t next_ = 0;
+  bool next_scheduled_ = false;
+  int endings_sent_ = 0;
+};
+
+}  // namespace zorave::platform

@@ -1,0 +1,79 @@
+// The deterministic simulation every test and `remalot --headless` runs on:
+// virtual time, a scripted keyboard, a recorded screen, real files.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/private_profile.h"
+#include "platform/virtual/key_script.h"
+#include "platform/virtual/scripted_keyboard.h"
+#include "platform/virtual/virtual_clock.h"
+#include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_window.h"
+
+namespace zorave::platform {
+
+// Thrown instead of exiting when a virtual platform is told so, so that a
+// test can watch the program end inside its own process.
+struct ProgramEnded {
+  int exit_code;
+};
+
+class VirtualProcess : public Process {
+ public:
+  VirtualProcess(std::string program_path, bool throw_at_end)
+      : program_path_(std::move(program_path)), throw_at_end_(throw_at_end) {}
+  void at_end(std::function<void()> action) { end_actions_.push_back(std::move(action)); }
+  [[noreturn]] void end_program(int exit_code) override;
+  std::string program_path() override { return program_path_; }
+  std::optional<int> exit_code() const { return exit_code_; }
+
+ private:
+  std::string program_path_;
+  bool throw_at_end_;
+  std::optional<int> exit_code_;
+  std::vector<std::function<void()>> end_actions_;
+};
+
+struct VirtualOptions {
+  std::vector<ScriptedKey> keys;
+  std::string screen_out;         // UTF-8 path; empty: no dump
+  std::optional<DateTime> start;  // default: the machine's local time
+  std::string system_directory;
+  std::string program_path = "/usr/local/bin/remalot";
+  bool throw_at_end = false;
+};
+
+class VirtualPlatform {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  explicit VirtualPlatform(VirtualOptions options);
+
+  Platform& platform() { return platform_; }
+  VirtualClock& clock() { return clock_; }
+  VirtualEvents& events() { return events_; }
+  VirtualWindow& window() { return window_; }
+  VirtualProcess& process() { return process_; }
+  PosixFileSystem& files() { return files_; }
+
+ private:
+  void write_screen(const std::string& path) const;
+
+  VirtualClock clock_;
+  VirtualEvents events_;
+  VirtualWindow window_;
+  PosixFileSystem files_;
+  PrivateProfile profile_;
+  VirtualProcess process_;
+  ScriptedKeyboard keyboard_;
+  Platform platform_;
+};
+
+}  // namespace zorave::platform

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/family.h"
+#include "app/remalot.h"
+#include "platform/virtual/virtual_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave::app {
+namespace {
+
+using testing::TempDir;
+
+// The whole dialogue on the virtual platform, with a settings file whose
+// outbox is a temporary directory.
+class DialogueTest : public ::testing::Test {
+ protected:
+  DialogueTest() {
+    outbox_ = dir_.make_directory("saida");
+    dir_.write("sys/ZORAVE.INI",
+               "[MENSIVO]\nNOMEUSUARIO=Ana\nENDERUSUARIO=ana@x.br\nDIRENVIA=" + outbox_ + "\n");
+  }
+
+  // Runs the program to its end; returns the exit code.
+  int run(const std::string& script) {
+    platform::VirtualOptions options;
+    platform::KeyScriptError error;
+    EXPECT_TRUE(platform::parse_key_script(script, options.keys, error)) << error.text;
+    options.throw_at_end = true;
+    options.system_directory = dir_ / "sys";
+    options.start = platform::DateTime{2009, 3, 5, 4, 9, 7, 3, 0};
+    platform::VirtualPlatform virtual_platform(std::move(options));
+    Family family(virtual_platform.platform());
+    LetterPreparer preparer(family.console(), family.configuration(), virtual_platform.files(),
+                            virtual_platform.clock());
+    try {
+      preparer.run();
+    } catch (const platform::ProgramEnded& ended) {
+      screen_ = virtual_platform.window().dump_text();
+      return ended.exit_code;
+    }
+    return -1;
+  }
+
+  size_t letters() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(outbox_),
+                                             std::filesystem::directory_iterator()));
+  }
+
+  TempDir dir_;
+  std::string outbox_;
+  std::string screen_;
+};
+
+TEST_F(DialogueTest, WritesLettersForPersonLinesOnly) {
+  const std::string list = dir_.write("lista.txt",
+                                      "\"Bia Lima\" <bia@y.br>\r\nana@z.br\n<sem@nome.br>\n\n"
+                                      " espaco@x.br\n1numero@x.br\n\xC9lio@x.br\n");
+  const std::string text = dir_.write("carta.txt", "Ol\xC3\xA1!\n");
+  EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}Convite{Enter}"), 0);
+  EXPECT_EQ(letters(), 2u);
+  EXPECT_EQ(screen_,
+            "Preparador de cartas para lista de pessoas\n\n"
+            "Nome do arquivo com a lista de pessoas\n" +
+                list +
+                "\n"
+                "Nome do arquivo a distribuir\n" +
+                text +
+                "\n"
+                "Assunto\nConvite\nGerando cartas\nCartas geradas  2\nPrograma terminado\n" +
+                std::string(14, '\n'));
+  EXPECT_EQ(testing::read_file(outbox_ + "/1.CPR"),
+            "MAIL FROM:<ana@x.br>\r\nRCPT TO:<bia@y.br>\r\nDATA\r\nDate: 5 Mar 2009 9:7:3\r\n"
+            "From: \"Ana\" <ana@x.br>\r\nTo: <bia@y.br>\r\nSubject: Convite\r\n\r\n"
+            "Ol\xC3\xA1!\r\n.\r\n");
+}
+
+TEST_F(DialogueTest, AbortsEndWithTheCountOfZero) {
+  const std::string list = dir_.write("lista.txt", "a@b\n");
+  const std::string empty_list = dir_.write("vazia.txt", "");
+  const std::string text = dir_.write("carta.txt", "x\n");
+  struct Case {
+    std::string script;
+    std::string shown;  // a line the screen must hold
+  };
+  const Case cases[] = {
+      {"{Esc}", "Cartas geradas  0"},
+      {"{Enter}", "Cartas geradas  0"},
+      {dir_ / "nada.txt" + "{Enter}", "Arquivo com a lista de pessoas n\xC3\xA3o existe"},
+      {list + "{Enter}{Esc}", "Cartas geradas  0"},
+      {list + "{Enter}" + dir_ / "nada.txt{Enter}", "Arquivo de texto n\xC3\xA3o existe"},
+      {empty_list + "{Enter}" + text + "{Enter}{Enter}", "Gerando cartas\nCartas geradas  0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.script), 0) << c.script;
+    EXPECT_NE(screen_.find(c.shown + "\n"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find("Programa terminado"), std::string::npos);
+    EXPECT_EQ(letters(), 0u);
+  }
+}
+
+TEST_F(DialogueTest, FailedLetterStillCountsAndStopsTheLoop) {
+  dir_.write("sys/ZORAVE.INI", "[MENSIVO]\nDIRENVIA=" + dir_ / "nao-existe" + "\n");
+  const std::string list = dir_.write("lista.txt", "a@b\nc@d\n");
+  const std::string text = dir_.write("carta.txt", "x\n");
+  EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0);
+  EXPECT_NE(screen_.find("Gerando cartas\nFaltou espa\xC3\xA7o no disco\nCartas geradas  1\n"),
+            std::string::npos)
+      << screen_;
+}
+
+TEST_F(DialogueTest, UnknownPromptNameIsShownAsInvalid) {
+  EXPECT_EQ(prompt_text("PCNADA"), "--> Mensagem invalida: PCNADA");
+  EXPECT_EQ(prompt_text("PCCARGER"), "Cartas geradas  ");
+}
+
+}  // namespace
+}  // namespace zorave::app

@@ -1,0 +1,109 @@
+// The real remalot binary on the virtual platform: a prepared directory, a
+// key script, and the outbox and screen compared with expected files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace zorave {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+
+// Runs a program in `directory` with ZORAVE_SYSDIR set, its standard output
+// going to `output` when one is named; returns its exit code.
+int run_in(const std::string& directory, const std::string& system_directory,
+           std::vector<std::string> arguments, const std::string& output = "") {
+  std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + system_directory};
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::string(*variable).rfind("ZORAVE_SYSDIR=", 0) != 0) environment.emplace_back(*variable);
+  }
+  const auto pointers = [](std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (auto& word : words) out.push_back(word.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  auto argv = pointers(arguments);
+  auto envp = pointers(environment);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  pid_t child = 0;
+  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string without_date_values(const std::string& letter) {
+  static const std::regex date("Date: [0-9]+ [A-Z][a-z][a-z] [0-9]+ [0-9]+:[0-9]+:[0-9]+\r\n");
+  return std::regex_replace(letter, date, "Date: (when)\r\n");
+}
+
+TEST(RemalotEndToEnd, WritesTheLettersOfAPreparedDirectory) {
+  testing::TempDir dir;
+  const fs::path fixture = fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters";
+  fs::copy(fixture, dir.path(), fs::copy_options::recursive);
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+
+  const int code =
+      run_in(dir.path(), dir.path(),
+             {remalot, "--headless", "--keys", "keys.txt", "--screen-out", "screen.txt"});
+  EXPECT_EQ(code, 0);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "saida")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.CPR", "2.CPR", "3.CPR"}));
+  for (const char* name : {"2.CPR", "3.CPR"}) {
+    EXPECT_EQ(without_date_values(read_file(dir / "saida/" + name)),
+              without_date_values(read_file((fixture / "expected" / name).string())))
+        << name;
+  }
+  EXPECT_EQ(read_file(dir / "screen.txt"), read_file((fixture / "expected/screen.txt").string()));
+}
+
+TEST(RemalotEndToEnd, BadCommandLinesAndScriptsAreRefused) {
+  testing::TempDir dir;
+  dir.write("bad.txt", "{Nada}");
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {remalot, "--bogus"}), 2);
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {remalot, "--headless", "--keys", "bad.txt"}), 2);
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {remalot, "--headless", "--keys", "missing.txt"}), 2);
+}
+
+TEST(RemalotEndToEnd, CtrlBreakEndsWith255) {
+  testing::TempDir dir;
+  dir.write("keys.txt", "{Ctrl+Break}");
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {remalot, "--headless", "--keys", "keys.txt"}), 255);
+}
+
+TEST(ZrfalaEndToEnd, ConfigPrintsTheLookedUpValue) {
+  testing::TempDir dir;
+  dir.write("ZORAVE.INI", "[ZORAVE]\nPGMZORAVE=/opt/q\n[TRADUTOR]\nDIRLETRAS=@/som/\n");
+  const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+  const std::string out = dir / "out.txt";
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "config", "tradutor", "dirletras"}, out), 0);
+  EXPECT_EQ(read_file(out), "/opt/q/som/\n");
+}
+
+}  // namespace
+}  // namespace zorave

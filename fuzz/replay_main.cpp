@@ -14,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+constexpr char kBinarySeed[] = "[Z\0RAVE]\nk=\xFF\xFE\xC3\xA3\x00v\n";
+
 const std::vector<std::string> kSeeds = {
     "",
     "[ZORAVE]\nPGMZORAVE=@/x\n[MENSIVO]\nDIRENVIA=@/saida/\n",
     "ZORAVE=VOZ\n[zorave]\r\n voz = \"12\" \r\n;comentario\r\nvoz=13\r\n",
     "[a\n=b\n[]\n==\n'x'='y'\n[A]\nk='v\"\n",
-    std::string("[Z\0RAVE]\nk=\xFF\xFE\xC3\xA3\x00v\n", 22),
+    std::string(kBinarySeed, sizeof kBinarySeed - 1),
 };
 
 std::string mutate(std::string input, std::mt19937& random) {

@@ -72,14 +72,12 @@ std::string letter_header(RunState& state, const platform::DateTime& when) {
 }
 
 std::string LetterWriter::free_letter_name() {
-  const std::string remembered = files_.current_directory();
-  if (!files_.change_directory(state_.outbox)) return {};
-  files_.change_directory(remembered);
+  if (!files_.can_enter_directory(state_.outbox)) return {};
   if (!state_.outbox.empty() && state_.outbox.back() == '/') state_.outbox.pop_back();
   for (;;) {
     ++state_.letter_number;
     std::string candidate = state_.outbox + "/" + std::to_string(state_.letter_number) + ".CPR";
-    if (files_.open_read(candidate) == nullptr) return candidate;
+    if (!files_.can_open_for_reading(candidate)) return candidate;
   }
 }
 
@@ -87,23 +85,19 @@ void LetterWriter::write_letter() {
   auto text = files_.open_read(state_.text_file_name);
   if (text == nullptr) return;
   const std::string name = free_letter_name();
-  std::string temporary;
-  auto letter = name.empty() ? nullptr : files_.create_temporary(state_.outbox, temporary);
+  auto letter = name.empty() ? nullptr : files_.create_pending(state_.outbox);
   if (letter == nullptr) return fail();
 
   bool written =
       letter->write(letter_header(state_, clock_.local_time())) && copy_body(*text, *letter);
   text.reset();
   written = written && letter->write(".\r\n");
-  written = letter->close() && written;
-  if (!written || !publish(temporary, name)) {
-    files_.remove(temporary);
-    return fail();
-  }
+  // A letter that is not complete is dropped with its pending file.
+  if (!written || !publish(*letter, name)) return fail();
   while (console_.key_available()) console_.read_key();
 }
 
-bool LetterWriter::copy_body(platform::InputFile& text, platform::OutputFile& letter) {
+bool LetterWriter::copy_body(platform::InputFile& text, platform::PendingFile& letter) {
   std::string line;
   while (text.read_line(line)) {
     // A line that begins with "." gets one more, so that no body line can
@@ -115,10 +109,10 @@ bool LetterWriter::copy_body(platform::InputFile& text, platform::OutputFile& le
   return !text.failed();
 }
 
-bool LetterWriter::publish(const std::string& temporary, std::string name) {
-  using Result = platform::FileSystem::PublishResult;
+bool LetterWriter::publish(platform::PendingFile& letter, std::string name) {
+  using Result = platform::PendingFile::Result;
   for (;;) {
-    switch (files_.publish(temporary, name)) {
+    switch (letter.publish(name)) {
       case Result::kDone:
         return true;
       case Result::kFailed:

@@ -39,10 +39,10 @@ class LetterWriter {
   void write_letter();
 
  private:
-  bool copy_body(platform::InputFile& text, platform::OutputFile& letter);
-  // Gives the finished temporary file its letter name, taking the next free
-  // number when another program took this one in the meantime.
-  bool publish(const std::string& temporary, std::string name);
+  bool copy_body(platform::InputFile& text, platform::PendingFile& letter);
+  // Gives the finished letter its name, taking the next free number when
+  // another program took this one in the meantime.
+  bool publish(platform::PendingFile& letter, std::string name);
   void fail();
 
   RunState& state_;

@@ -95,7 +95,8 @@ double run_baseline(const std::vector<std::string>& letters, const fs::path& dir
 
 int main(int argc, char** argv) {
   const std::string remalot =
-      argc > 1 ? argv[1] : (fs::path(argv[0]).parent_path() / "remalot").string();
+      fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "remalot")
+          .string();
   const fs::path dir = fs::temp_directory_path() / ("letters-bench-" + std::to_string(getpid()));
   prepare(dir);
   const double program_seconds = run_remalot(remalot, dir);

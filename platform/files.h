@@ -27,20 +27,30 @@ class OutputFile {
   virtual bool close() = 0;
 };
 
+// A file being written in a directory without a name there yet: nobody
+// sees it until it is complete and published, and a file never published
+// leaves nothing behind.
+class PendingFile {
+ public:
+  enum class Result { kDone, kNameTaken, kFailed };
+  virtual ~PendingFile() = default;
+  virtual bool write(std::string_view bytes) = 0;
+  // Completes the file and gives it `name`, never replacing an existing file.
+  // kNameTaken leaves it pending, to be published under another name.
+  virtual Result publish(const std::string& name) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<InputFile> open_read(const std::string& path) = 0;
   // Creates a new file; fails when the name exists already.
   virtual std::unique_ptr<OutputFile> create_new(const std::string& path) = 0;
-  enum class PublishResult { kDone, kNameTaken, kFailed };
-  // Creates a new file of a unique name in `directory` (a name that no
-  // program of the family takes for its own files) and stores that name.
-  virtual std::unique_ptr<OutputFile> create_temporary(const std::string& directory,
-                                                       std::string& name) = 0;
-  // Gives the file `from` the name `to` without ever replacing an existing
-  // `to`; on kNameTaken and kFailed `from` is left as it was.
-  virtual PublishResult publish(const std::string& from, const std::string& to) = 0;
+  virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory) = 0;
+  // True when the file (or directory) of that name opens for reading.
+  virtual bool can_open_for_reading(const std::string& path) = 0;
+  // True when `path` is a directory that could be made the current one.
+  virtual bool can_enter_directory(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
   virtual bool file_exists(const std::string& path) = 0;
   virtual std::string current_directory() = 0;

@@ -14,7 +14,9 @@
 namespace zorave::platform {
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kReadBufferSize = 16 * 1024;
+constexpr size_t kWriteBufferLimit = 64 * 1024;
+constexpr int kTemporaryNameAttempts = 100;
 
 std::string os_name(const std::string& path) {
   return cp1252_to_utf8(path);
@@ -59,7 +61,7 @@ class PosixInputFile : public InputFile {
   // which from then on reads as the end.
   bool fill() {
     if (finished_) return false;
-    if (buffer_.empty()) buffer_.resize(kBufferSize);
+    if (buffer_.empty()) buffer_.resize(kReadBufferSize);
     for (;;) {
       const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
       if (got < 0 && errno == EINTR) continue;
@@ -82,45 +84,38 @@ class PosixInputFile : public InputFile {
   bool failed_ = false;
 };
 
-class PosixOutputFile : public OutputFile {
+// Buffered writing to a descriptor; an error sticks.
+class DescriptorWriter {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit DescriptorWriter(int fd) : fd_(fd) {}
+  DescriptorWriter(const DescriptorWriter&) = delete;
+  DescriptorWriter& operator=(const DescriptorWriter&) = delete;
+  ~DescriptorWriter() { close(); }
 
-  bool write(std::string_view bytes) override {
+  int fd() const { return fd_; }
+  bool write(std::string_view bytes) {
     if (failed_) return false;
-    if (buffer_.size() + bytes.size() > kBufferSize && !flush()) return false;
-    if (bytes.size() >= kBufferSize) return write_all(bytes.data(), bytes.size());
     buffer_.append(bytes);
-    return true;
+    return buffer_.size() < kWriteBufferLimit || flush();
   }
-
-  bool close() override {
+  bool flush() {
+    if (!failed_) failed_ = !write_all(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return !failed_;
+  }
+  bool close() {
     if (fd_ < 0) return false;
-    const bool flushed = flush();
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    return flushed && closed && !failed_;
+    return closed;
   }
 
  private:
-  bool flush() {
-    if (failed_) return false;
-    const bool ok = write_all(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return ok;
-  }
-
-  bool write_all(const char* data, size_t size) {
+  bool write_all(const char* data, size_t size) const {
     while (size > 0) {
       const ssize_t put = ::write(fd_, data, size);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        failed_ = true;
-        return false;
-      }
+      if (put <= 0) return false;
       data += put;
       size -= static_cast<size_t>(put);
     }
@@ -132,18 +127,96 @@ class PosixOutputFile : public OutputFile {
   bool failed_ = false;
 };
 
-bool is_regular_or_missing_check(int fd) {
-  struct stat info {};
-  return ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : writer_(fd) {}
+  bool write(std::string_view bytes) override { return writer_.write(bytes); }
+  bool close() override {
+    const bool flushed = writer_.flush();
+    return writer_.close() && flushed;
+  }
+
+ private:
+  DescriptorWriter writer_;
+};
+
+PendingFile::Result link_result(int error) {
+  return error == EEXIST ? PendingFile::Result::kNameTaken : PendingFile::Result::kFailed;
 }
 
+// A file without a name, linked into the directory once it is complete.
+class UnnamedPendingFile : public PendingFile {
+ public:
+  explicit UnnamedPendingFile(int fd) : writer_(fd) {}
+  bool write(std::string_view bytes) override { return writer_.write(bytes); }
+
+  Result publish(const std::string& name) override {
+    if (writer_.fd() < 0 || !writer_.flush()) return Result::kFailed;
+    const std::string self = "/proc/self/fd/" + std::to_string(writer_.fd());
+    const std::string target = os_name(name);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return link_result(errno);
+    }
+    // A close that reports lost data takes the name back.
+    if (!writer_.close()) {
+      ::unlink(target.c_str());
+      return Result::kFailed;
+    }
+    return Result::kDone;
+  }
+
+ private:
+  DescriptorWriter writer_;
+};
+
+// A file of a temporary name, given its real name once it is complete and
+// closed; never published, it is removed.
+class NamedPendingFile : public PendingFile {
+ public:
+  NamedPendingFile(int fd, std::string os_path) : writer_(fd), os_path_(std::move(os_path)) {}
+  ~NamedPendingFile() override {
+    if (!published_) ::unlink(os_path_.c_str());
+  }
+
+  bool write(std::string_view bytes) override { return writer_.write(bytes); }
+
+  Result publish(const std::string& name) override {
+    if (published_) return Result::kFailed;
+    if (writer_.fd() >= 0) {
+      const bool flushed = writer_.flush();
+      if (!writer_.close() || !flushed) return Result::kFailed;
+    }
+    const std::string target = os_name(name);
+    if (::link(os_path_.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) return Result::kNameTaken;
+      // File systems without hard links can still rename without replacing.
+      if (::renameat2(AT_FDCWD, os_path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
+          0) {
+        return link_result(errno);
+      }
+    } else {
+      ::unlink(os_path_.c_str());
+    }
+    published_ = true;
+    return Result::kDone;
+  }
+
+ private:
+  DescriptorWriter writer_;
+  std::string os_path_;
+  bool published_ = false;
+};
+
 }  // namespace
+
+PosixFileSystem::PosixFileSystem() : unnamed_files_(::access("/proc/self/fd", X_OK) == 0) {}
 
 std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path) {
   const int fd = ::open(os_name(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   // A directory opens on POSIX but cannot be read as a text file.
-  if (!is_regular_or_missing_check(fd)) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return nullptr;
   }
@@ -156,36 +229,41 @@ std::unique_ptr<OutputFile> PosixFileSystem::create_new(const std::string& path)
   return std::make_unique<PosixOutputFile>(fd);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::create_temporary(const std::string& directory,
-                                                              std::string& name) {
-  static constexpr char kPattern[] = "remalot-XXXXXX.tmp";
-  constexpr int kSuffixLength = 4;
-  std::string os_path = os_name(directory);
-  if (!os_path.empty() && os_path.back() != '/') os_path += '/';
-  os_path += kPattern;
-  const int fd = ::mkostemps(os_path.data(), kSuffixLength, O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  // mkstemp makes the file private; letters get the permissions any new file gets.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  name = utf8_to_cp1252(os_path);
-  return std::make_unique<PosixOutputFile>(fd);
+std::unique_ptr<PendingFile> PosixFileSystem::create_pending(const std::string& directory) {
+  if (unnamed_files_) {
+    const int fd = ::open(os_name(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<UnnamedPendingFile>(fd);
+    // Not every file system has unnamed files; fall back to a named one.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
+  }
+  return create_named_pending(directory);
 }
 
-FileSystem::PublishResult PosixFileSystem::publish(const std::string& from, const std::string& to) {
-  const std::string source = os_name(from);
-  const std::string target = os_name(to);
-  if (::link(source.c_str(), target.c_str()) == 0) {
-    ::unlink(source.c_str());
-    return PublishResult::kDone;
+std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::string& directory) {
+  std::string base = os_name(directory);
+  if (!base.empty() && base.back() != '/') base += '/';
+  base += "remalot-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string path = base + std::to_string(++temporary_count_) + ".tmp";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<NamedPendingFile>(fd, std::move(path));
+    if (errno != EEXIST) return nullptr;
   }
-  if (errno == EEXIST) return PublishResult::kNameTaken;
-  // File systems without hard links can still rename without replacing.
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return PublishResult::kDone;
-  }
-  return errno == EEXIST ? PublishResult::kNameTaken : PublishResult::kFailed;
+  return nullptr;
+}
+
+bool PosixFileSystem::can_open_for_reading(const std::string& path) {
+  const int fd = ::open(os_name(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool PosixFileSystem::can_enter_directory(const std::string& path) {
+  const std::string name = os_name(path);
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::access(name.c_str(), X_OK) == 0;
 }
 
 bool PosixFileSystem::remove(const std::string& path) {

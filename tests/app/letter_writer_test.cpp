@@ -200,8 +200,7 @@ TEST_F(LetterWriterTest, FailuresLeaveNothingPartialAndEndTheLoop) {
        [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 12; }},
       {"disk full at the end line",
        [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 22 + 1; }},
-      {"close fails", [](LetterWriterTest& t) { t.files_.fail_close = true; }},
-      {"publishing fails", [](LetterWriterTest& t) { t.files_.fail_publish = true; }},
+      {"completing fails", [](LetterWriterTest& t) { t.files_.fail_completion = true; }},
   };
   for (const Case& c : cases) {
     TempDir fresh;

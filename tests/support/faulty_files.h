@@ -1,6 +1,7 @@
 // A file system that passes everything to the real one, except for the
-// faults a test asks for: a disk that fills up after some bytes, a close
-// that fails, a letter name that another program takes at the last moment.
+// faults a test asks for: a disk that fills up after some bytes, a file
+// that cannot be completed, a letter name that another program takes at
+// the last moment.
 #pragma once
 
 #include <functional>
@@ -15,8 +16,8 @@ class FaultyFileSystem : public platform::FileSystem {
  public:
   // Bytes that may still be written, all files together; negative: no limit.
   long long space_left = -1;
-  bool fail_close = false;
-  bool fail_publish = false;
+  // Completing a file fails (as a close that reports lost data).
+  bool fail_completion = false;
   // Called before each publish with the wanted name (to take it first).
   std::function<void(const std::string&)> before_publish;
 
@@ -24,16 +25,18 @@ class FaultyFileSystem : public platform::FileSystem {
     return real_.open_read(path);
   }
   std::unique_ptr<platform::OutputFile> create_new(const std::string& path) override {
-    return wrap(real_.create_new(path));
+    return real_.create_new(path);
   }
-  std::unique_ptr<platform::OutputFile> create_temporary(const std::string& directory,
-                                                         std::string& name) override {
-    return wrap(real_.create_temporary(directory, name));
+  std::unique_ptr<platform::PendingFile> create_pending(const std::string& directory) override {
+    auto real = real_.create_pending(directory);
+    if (real == nullptr) return nullptr;
+    return std::make_unique<FaultyPending>(std::move(real), *this);
   }
-  PublishResult publish(const std::string& from, const std::string& to) override {
-    if (before_publish) before_publish(to);
-    if (fail_publish) return PublishResult::kFailed;
-    return real_.publish(from, to);
+  bool can_open_for_reading(const std::string& path) override {
+    return real_.can_open_for_reading(path);
+  }
+  bool can_enter_directory(const std::string& path) override {
+    return real_.can_enter_directory(path);
   }
   bool remove(const std::string& path) override { return real_.remove(path); }
   bool file_exists(const std::string& path) override { return real_.file_exists(path); }
@@ -41,9 +44,9 @@ class FaultyFileSystem : public platform::FileSystem {
   bool change_directory(const std::string& path) override { return real_.change_directory(path); }
 
  private:
-  class FaultyOutput : public platform::OutputFile {
+  class FaultyPending : public platform::PendingFile {
    public:
-    FaultyOutput(std::unique_ptr<platform::OutputFile> real, FaultyFileSystem& owner)
+    FaultyPending(std::unique_ptr<platform::PendingFile> real, FaultyFileSystem& owner)
         : real_(std::move(real)), owner_(owner) {}
     bool write(std::string_view bytes) override {
       if (owner_.space_left >= 0) {
@@ -56,17 +59,16 @@ class FaultyFileSystem : public platform::FileSystem {
       }
       return real_->write(bytes);
     }
-    bool close() override { return real_->close() && !owner_.fail_close; }
+    Result publish(const std::string& name) override {
+      if (owner_.before_publish) owner_.before_publish(name);
+      if (owner_.fail_completion) return Result::kFailed;
+      return real_->publish(name);
+    }
 
    private:
-    std::unique_ptr<platform::OutputFile> real_;
+    std::unique_ptr<platform::PendingFile> real_;
     FaultyFileSystem& owner_;
   };
-
-  std::unique_ptr<platform::OutputFile> wrap(std::unique_ptr<platform::OutputFile> real) {
-    if (real == nullptr) return nullptr;
-    return std::make_unique<FaultyOutput>(std::move(real), *this);
-  }
 
   platform::PosixFileSystem real_;
 };

@@ -111,7 +111,14 @@ void StreamWindow::text_written(std::string_view bytes) {
       out += cp1252_to_utf8(std::string_view(&c, 1));
     }
   }
+  if (!out.empty()) line_open_ = out.back() != '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+void StreamWindow::destroy() {
+  if (line_open_) std::fputs("\n", stdout);
+  line_open_ = false;
   std::fflush(stdout);
 }
 

@@ -40,12 +40,16 @@ class InputDecoder {
 class StreamWindow : public Window {
  public:
   bool create(const std::string&, int, int) override { return true; }
-  void destroy() override {}
+  // Ends a line left open, so that the shell's prompt starts on its own line.
+  void destroy() override;
   void draw_run(int, int, std::string_view, uint8_t) override {}
   void invalidate() override {}
   void set_title(const std::string&) override {}
   void beep() override;
   void text_written(std::string_view bytes) override;
+
+ private:
+  bool line_open_ = false;
 };
 
 class TerminalMode {

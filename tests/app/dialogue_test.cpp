@@ -110,6 +110,19 @@ TEST_F(DialogueTest, FailedLetterStillCountsAndStopsTheLoop) {
       << screen_;
 }
 
+TEST_F(DialogueTest, BinaryListsAndHugeLinesAreReadAsTheyStand) {
+  const std::string huge(1 << 20, 'h');
+  const std::string list =
+      dir_.write("lista.bin", std::string("a\0b@x\n\xFF\xFE\x01\n", 10) + huge + "\n");
+  const std::string text = dir_.write("carta.bin", std::string("\0\x01\x02\n", 4) + huge);
+  EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0);
+  EXPECT_EQ(letters(), 2u);
+  EXPECT_NE(testing::read_file(outbox_ + "/1.CPR").find(std::string("RCPT TO:<a\0b@x>\r\n", 17)),
+            std::string::npos);
+  EXPECT_TRUE(testing::read_file(outbox_ + "/2.CPR").ends_with(huge + "\r\n.\r\n"));
+  EXPECT_NE(screen_.find("Cartas geradas  2"), std::string::npos);
+}
+
 TEST_F(DialogueTest, UnknownPromptNameIsShownAsInvalid) {
   EXPECT_EQ(prompt_text("PCNADA"), "--> Mensagem invalida: PCNADA");
   EXPECT_EQ(prompt_text("PCCARGER"), "Cartas geradas  ");

@@ -11,13 +11,8 @@ namespace zorave::platform {
 
 PosixProcess::PosixProcess(std::string program_path) : program_path_(std::move(program_path)) {}
 
-void PosixProcess::at_end(std::function<void()> action) {
-  end_actions_.push_back(std::move(action));
-}
-
 void PosixProcess::end_program(int exit_code) {
-  // Last registered, first run: later layers are undone before earlier ones.
-  for (auto action = end_actions_.rbegin(); action != end_actions_.rend(); ++action) (*action)();
+  end_actions_.run_all();
   std::fflush(stdout);
   std::exit(exit_code);
 }

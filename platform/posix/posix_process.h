@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_actions.h"
 #include "platform/process.h"
 
 namespace zorave::platform {
@@ -13,13 +14,13 @@ namespace zorave::platform {
 class PosixProcess : public Process {
  public:
   explicit PosixProcess(std::string program_path);
-  void at_end(std::function<void()> action);
+  void at_end(std::function<void()> action) { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override;
 
  private:
   std::string program_path_;
-  std::vector<std::function<void()>> end_actions_;
+  EndActions end_actions_;
 };
 
 // The full path of the running program, as the system reports it.

@@ -10,7 +10,7 @@ namespace zorave::platform {
 
 void VirtualProcess::end_program(int exit_code) {
   exit_code_ = exit_code;
-  for (auto action = end_actions_.rbegin(); action != end_actions_.rend(); ++action) (*action)();
+  end_actions_.run_all();
   if (throw_at_end_) throw ProgramEnded{exit_code};
   std::fflush(stdout);
   std::exit(exit_code);

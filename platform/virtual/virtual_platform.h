@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_actions.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
@@ -28,7 +29,7 @@ class VirtualProcess : public Process {
  public:
   VirtualProcess(std::string program_path, bool throw_at_end)
       : program_path_(std::move(program_path)), throw_at_end_(throw_at_end) {}
-  void at_end(std::function<void()> action) { end_actions_.push_back(std::move(action)); }
+  void at_end(std::function<void()> action) { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override { return program_path_; }
   std::optional<int> exit_code() const { return exit_code_; }
@@ -37,7 +38,7 @@ class VirtualProcess : public Process {
   std::string program_path_;
   bool throw_at_end_;
   std::optional<int> exit_code_;
-  std::vector<std::function<void()>> end_actions_;
+  EndActions end_actions_;
 };
 
 struct VirtualOptions {

@@ -1,0 +1,25 @@
+// Numbers as Portuguese words, and the names of the word recordings they
+// are heard from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorave::talk {
+
+// "mil e duzentos e trinta e quatro" for 1234. The scale words keep their
+// blank: 1000 gives "mil ", 2500000 "dois milhões e quinhentos mil ".
+std::string number_to_words(uint32_t number);
+
+// The base name of a word's recording: "ã" and "õ" lose their tilde,
+// "dezessete" is "dezeset", "_" is put in front, the name is cut to 8
+// characters; the feminine forms of um and dois are "_uma" and "_duas".
+std::string word_recording_name(std::string_view word, bool feminine);
+
+// The recording names of a words text, in order; `feminine` applies to the
+// last word only.
+std::vector<std::string> word_recording_names(std::string_view words, bool feminine);
+
+}  // namespace zorave::talk

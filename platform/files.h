@@ -14,6 +14,11 @@ class InputFile {
   // Reads the next line without its line end (LF, or CR LF); false at the end
   // of the file or on a read error.
   virtual bool read_line(std::string& line) = 0;
+  // Reads up to `size` bytes; fewer only at the end of the file or on an
+  // error (0 there).
+  virtual size_t read(char* buffer, size_t size) = 0;
+  // Skips up to `size` bytes without reading them where the file allows.
+  virtual size_t skip(size_t size) = 0;
   virtual bool at_end() = 0;
   // True when a read error, not the end of the file, stopped the reading.
   virtual bool failed() const = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,10 +50,55 @@ class PosixInputFile : public InputFile {
     }
   }
 
+  size_t read(char* out, size_t size) override {
+    size_t done = take_buffered(out, size);
+    while (done < size && !finished_) {
+      const ssize_t got = ::read(fd_, out + done, size - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        finished_ = true;
+        failed_ = got < 0;
+        break;
+      }
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  size_t skip(size_t size) override {
+    size_t done = take_buffered(nullptr, size);
+    if (done == size || finished_) return done;
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (here < 0 || end < 0) {
+      // Not seekable: read and drop.
+      char scratch[4096];
+      while (done < size) {
+        const size_t got = read(scratch, std::min(sizeof scratch, size - done));
+        if (got == 0) break;
+        done += got;
+      }
+      return done;
+    }
+    const auto left = static_cast<size_t>(end - here);
+    const size_t step = std::min(left, size - done);
+    ::lseek(fd_, here + static_cast<off_t>(step), SEEK_SET);
+    return done + step;
+  }
+
   bool at_end() override { return start_ == end_ && !fill(); }
   bool failed() const override { return failed_; }
 
  private:
+  // Moves up to `size` bytes of what the buffer holds into `out` (or drops
+  // them when `out` is null).
+  size_t take_buffered(char* out, size_t size) {
+    const size_t count = std::min(size, end_ - start_);
+    if (out != nullptr && count > 0) std::memcpy(out, buffer_.data() + start_, count);
+    start_ += count;
+    return count;
+  }
+
   static void strip_carriage_return(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }

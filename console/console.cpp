@@ -7,20 +7,38 @@ namespace {
 
 using platform::Message;
 using platform::MessageType;
+namespace key = platform::key;
 
 constexpr int kQuitExitCode = 255;
+const char* const kEndedTitle = "Programa terminado";
+constexpr uint32_t kToneLength = 200;
 
 }  // namespace
 
-Console::Console(platform::Platform& platform) : platform_(platform) {}
+Console::Console(platform::Platform& platform)
+    : platform_(platform),
+      window_(platform, screen_),
+      tones_(platform.tone),
+      self_(std::make_shared<Console*>(this)) {
+  platform_.process.at_end([self = std::weak_ptr<Console*>(self_)] {
+    if (const auto console = self.lock()) (*console)->at_program_end();
+  });
+}
+
+Console::~Console() {
+  self_.reset();
+}
+
+void Console::at_program_end() {
+  if (!window_.created()) return;
+  window_.set_title(kEndedTitle);
+  keyboard_.set_break_checking(false);
+}
 
 void Console::ensure_window() {
-  if (created_) return;
-  std::string title = platform_.process.program_path();
-  if (title.size() > kTitleLimit) title.resize(kTitleLimit);
-  screen_.clear();
-  created_ = platform_.window.create(title, kColumns, kRows);
-  if (created_) paint_all();
+  if (window_.created()) return;
+  if (!window_.create()) return;
+  set_braille_mode(window_.settings().braille_mode);
 }
 
 void Console::write_text(std::string_view bytes) {
@@ -49,24 +67,27 @@ void Console::clear_to_end_of_line() {
   screen_.clear_to_end_of_line(*this);
 }
 
-void Console::show_row_part(int row, int first, int last) {
-  if (!created_) return;
-  const uint8_t* chars = screen_.row_characters(row);
-  const uint8_t* attributes = screen_.row_attributes(row);
-  // One run per stretch of cells of equal attribute.
-  for (int start = first; start < last;) {
-    int end = start + 1;
-    while (end < last && attributes[end] == attributes[start]) ++end;
-    platform_.window.draw_run(start, row,
-                              std::string_view(reinterpret_cast<const char*>(chars + start),
-                                               static_cast<size_t>(end - start)),
-                              attributes[start]);
-    start = end;
-  }
+void Console::set_background_colour(int colour) {
+  if (window_.settings().colours_fixed) return;
+  const auto attribute =
+      static_cast<uint8_t>((screen_.text_attribute() & 0x0F) | ((colour & 0x0F) << 4));
+  screen_.set_text_attribute(attribute);
 }
 
-void Console::paint_all() {
-  for (int row = 0; row < kRows; ++row) show_row_part(row, 0, kColumns);
+void Console::show_row_part(int row, int first, int last) {
+  window_.draw_row_part(row, first, last);
+}
+
+void Console::copy_text_to_clipboard(std::string_view text) {
+  platform_.window.copy_to_clipboard(text.substr(0, text.find('\0')));
+}
+
+void Console::paste_text_from_clipboard(std::string& buffer, size_t capacity) {
+  if (capacity == 0) return;
+  const std::optional<std::string> text = platform_.window.clipboard_text();
+  if (!text) return;
+  const std::string_view plain = std::string_view(*text).substr(0, text->find('\0'));
+  buffer.assign(plain.substr(0, capacity - 1));
 }
 
 bool Console::key_available() {
@@ -76,12 +97,20 @@ bool Console::key_available() {
 }
 
 uint8_t Console::read_key() {
-  while (queue_.empty()) {
+  if (queue_.empty()) {
     ensure_window();
-    platform_.events.wait();
-    key_available();
+    awaiting_key_ = true;
+    if (has_focus_) window_.show_caret();
+    while (queue_.empty()) {
+      platform_.events.wait();
+      key_available();
+    }
+    window_.remove_caret();
+    awaiting_key_ = false;
   }
-  return queue_.pop();
+  const uint8_t key = queue_.pop();
+  if (key_observer_) key_observer_(key);
+  return key;
 }
 
 size_t Console::plain_line_input(std::string& line, size_t capacity) {
@@ -104,6 +133,26 @@ size_t Console::plain_line_input(std::string& line, size_t capacity) {
   return line.size();
 }
 
+void Console::set_braille_mode(int mode) {
+  if (mode < 0 || mode > 2) mode = 1;
+  BrailleKeys& braille = keyboard_.braille();
+  if (mode == 0) {
+    const bool was_on = braille.on();
+    braille.reset();
+    if (was_on) sound_for(100, kToneLength);
+  } else {
+    sound_for(800, kToneLength);
+    sound_for(mode == 1 ? 1600 : 400, kToneLength);
+  }
+  braille.set_mode(mode);
+}
+
+void Console::sound_for(int frequency, uint32_t milliseconds) {
+  sound_tone(frequency);
+  pumped_delay(milliseconds);
+  stop_tone();
+}
+
 void Console::message_pump() {
   Message message;
   while (platform_.events.peek(message)) dispatch(message);
@@ -117,21 +166,33 @@ void Console::pumped_delay(uint32_t milliseconds) {
 void Console::dispatch(const Message& message) {
   switch (message.type) {
     case MessageType::Char:
+    case MessageType::KeyDown:
+    case MessageType::SysKeyDown:
+    case MessageType::KeyUp:
+      held_modifiers_ = message.modifiers;
+      break;
+    default:
+      break;
+  }
+  switch (message.type) {
+    case MessageType::Char:
       keyboard_.on_char(message);
       break;
     case MessageType::KeyDown:
-      if (keyboard_.on_key_down(message) == Keyboard::Outcome::kBreak) {
-        platform_.process.end_program(kQuitExitCode);
-      }
+      on_key_down(message);
       break;
     case MessageType::SysKeyDown:
-      if (keyboard_.on_system_key_down(message) == Keyboard::Outcome::kDefault &&
-          message.code == platform::key::function_key(4) && message.has(platform::kAlt)) {
-        close_console();  // the platform's default for Alt+F4 is a close request
-      }
+      on_system_key_down(message);
+      break;
+    case MessageType::KeyUp:
+      on_key_up(message);
       break;
     case MessageType::Paint:
-      paint_all();
+      window_.paint();
+      break;
+    case MessageType::FocusGained:
+    case MessageType::FocusLost:
+      on_focus(message.type == MessageType::FocusGained);
       break;
     case MessageType::Close:
       if (!closing_) close_console();
@@ -140,7 +201,15 @@ void Console::dispatch(const Message& message) {
       on_destroy();
       break;
     case MessageType::Quit:
-      platform_.process.end_program(kQuitExitCode);
+      end_with_quit();
+    case MessageType::MouseMove:
+      window_.on_mouse_move(message.x, message.y);
+      break;
+    case MessageType::RightButtonDown:
+      window_.on_right_button_down(message.x, message.y);
+      break;
+    case MessageType::RightButtonUp:
+      window_.on_right_button_up();
       break;
     case MessageType::WaveDone:
       if (wave_done_hook_) wave_done_hook_(message.param1, message.param2);
@@ -150,8 +219,59 @@ void Console::dispatch(const Message& message) {
   }
 }
 
+void Console::on_key_down(const Message& message) {
+  act_on(keyboard_.on_key_down(message));
+}
+
+void Console::on_system_key_down(const Message& message) {
+  const Keyboard::Outcome outcome = keyboard_.on_system_key_down(message);
+  if (outcome != Keyboard::Outcome::kDefault) return act_on(outcome);
+  // The platform's default for Alt+F4 is a close request.
+  if (message.code == key::function_key(4) && message.has(platform::kAlt)) close_console();
+}
+
+void Console::act_on(Keyboard::Outcome outcome) {
+  switch (outcome) {
+    case Keyboard::Outcome::kBreak:
+      window_.remove_caret();
+      end_program(kQuitExitCode);
+    case Keyboard::Outcome::kBrailleOff:
+      set_braille_mode(0);
+      break;
+    case Keyboard::Outcome::kBrailleNext:
+      set_braille_mode(braille_mode() + 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void Console::on_key_up(const Message& message) {
+  // A key released while Alt alone is held, and F10, is a system key-up,
+  // which has only the default handling.
+  const bool system = (message.has(platform::kAlt) && !message.has(platform::kCtrl)) ||
+                      message.code == key::function_key(10);
+  if (!system) keyboard_.on_key_up(message);
+}
+
+void Console::on_focus(bool gained) {
+  has_focus_ = gained;
+  if (gained && awaiting_key_) window_.show_caret();
+  if (!gained) window_.remove_caret();
+}
+
+void Console::end_with_quit() {
+  if (awaiting_key_ && has_focus_) window_.remove_caret();
+  end_program(kQuitExitCode);
+}
+
+void Console::end_program(int exit_code) {
+  platform_.process.end_program(exit_code);
+  std::abort();  // not reached: ending the program does not return
+}
+
 void Console::on_destroy() {
-  created_ = false;
+  window_.forget();
   screen_.go_to_position(1, 1);
   Message quit;
   quit.type = MessageType::Quit;
@@ -160,13 +280,11 @@ void Console::on_destroy() {
 
 void Console::close_console() {
   closing_ = true;
-  if (created_) {
+  if (window_.created()) {
     while (key_available()) read_key();
-    platform_.window.destroy();
-    created_ = false;
+    window_.destroy();
   }
-  platform_.process.end_program(0);
-  std::abort();  // not reached: ending the program does not return
+  end_program(0);
 }
 
 }  // namespace zorave::console

@@ -1,15 +1,18 @@
 // The console: the window with its text screen, the key queue, and every
-// wait of the program. Waits run the message pump, so painting, keys and
-// close requests are handled inside them.
+// wait of the program. Waits run the message pump, so painting, keys, focus
+// changes and close requests are handled inside them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/console_window.h"
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
+#include "console/tone.h"
 #include "platform/platform.h"
 
 namespace zorave::console {
@@ -18,7 +21,12 @@ class Console : private ScreenView {
  public:
   using WaveDoneHook = std::function<void(uintptr_t, uintptr_t)>;
 
+  // Takes over the platform's window; the window itself is made by the
+  // first operation that writes, draws or waits for input.
   explicit Console(platform::Platform& platform);
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Writes bytes at the cursor (creating the window first if needed).
   void write_text(std::string_view bytes);
@@ -32,19 +40,49 @@ class Console : private ScreenView {
   int current_column() const { return screen_.current_column(); }
   int current_row() const { return screen_.current_row(); }
   void clear_to_end_of_line();
+  // Sets the background of the current attribute, unless the settings fix
+  // the colours.
+  void set_background_colour(int colour);
+  uint8_t text_attribute() const { return screen_.text_attribute(); }
+  void set_text_attribute(uint8_t attribute) { screen_.set_text_attribute(attribute); }
   uint8_t character_at(int row, int column) const { return screen_.character_at(row, column); }
   uint8_t attribute_at(int row, int column) const { return screen_.attribute_at(row, column); }
   const ScreenBuffer& screen() const { return screen_; }
 
+  // The clipboard's plain text. Copying takes the text up to a zero byte;
+  // pasting stores at most capacity - 1 characters in `buffer`, and leaves
+  // it as it was when the capacity is 0 or the clipboard cannot be had.
+  void copy_text_to_clipboard(std::string_view text);
+  void paste_text_from_clipboard(std::string& buffer, size_t capacity);
+
   // Runs the message pump; true when a key byte is waiting.
   bool key_available();
   // Waits for a key byte and removes it; an extended key takes two calls.
+  // The caret shows under the cursor while the window has the focus.
   uint8_t read_key();
   // The program's standard line input: echoed typing with Backspace, ended
   // by Enter; stores the text, then CR and LF, and returns the length.
   size_t plain_line_input(std::string& line, size_t capacity = 128);
   KeyQueue& key_queue() { return queue_; }
+  // The modifiers held at the last key message handled.
+  uint8_t held_modifiers() const { return held_modifiers_; }
+  // Told of every byte read_key returns (the sound log lists them).
+  void set_key_observer(std::function<void(uint8_t)> observer) {
+    key_observer_ = std::move(observer);
+  }
+  // Blocks until the next message arrives (it is left for the pump).
+  void wait_message() {
+    ensure_window();
+    platform_.events.wait();
+  }
   Keyboard& keyboard() { return keyboard_; }
+
+  // Braille mode 0 (off), 1 or 2 (a larger value means 1), announced by
+  // its tones.
+  void set_braille_mode(int mode);
+  int braille_mode() const { return keyboard_.braille().mode(); }
+  void sound_tone(int frequency) { tones_.sound_tone(frequency); }
+  void stop_tone() { tones_.stop_tone(); }
 
   void message_pump();
   void pumped_delay(uint32_t milliseconds);
@@ -52,28 +90,43 @@ class Console : private ScreenView {
 
   platform::DateTime get_date_time() const { return platform_.clock.local_time(); }
   void set_wave_out_done_hook(WaveDoneHook hook) { wave_done_hook_ = std::move(hook); }
-  bool window_created() const { return created_; }
+  bool window_created() const { return window_.created(); }
 
  private:
   static constexpr size_t kOutputBuffer = 128;
-  static constexpr size_t kTitleLimit = 79;
 
   void ensure_window();
   void dispatch(const platform::Message& message);
+  void on_key_down(const platform::Message& message);
+  void on_system_key_down(const platform::Message& message);
+  void on_key_up(const platform::Message& message);
+  void act_on(Keyboard::Outcome outcome);
+  void on_focus(bool gained);
   void on_destroy();
-  void paint_all();
+  [[noreturn]] void end_with_quit();
+  [[noreturn]] void end_program(int exit_code);
+  void sound_for(int frequency, uint32_t milliseconds);
+  // What is left to do when the program ends with the window still there.
+  void at_program_end();
   // ScreenView
   void show_row_part(int row, int first, int last) override;
-  void scrolled() override { paint_all(); }
+  void scrolled() override { window_.scrolled(); }
   void bell() override { platform_.window.beep(); }
 
   platform::Platform& platform_;
   ScreenBuffer screen_;
+  ConsoleWindow window_;
   KeyQueue queue_;
   Keyboard keyboard_{queue_};
+  ToneSounder tones_;
   WaveDoneHook wave_done_hook_;
-  bool created_ = false;
+  std::function<void(uint8_t)> key_observer_;
+  uint8_t held_modifiers_ = 0;
+  bool awaiting_key_ = false;
+  bool has_focus_ = false;
   bool closing_ = false;
+  // Lets the end-of-program action know whether this console still exists.
+  std::shared_ptr<Console*> self_;
 };
 
 }  // namespace zorave::console

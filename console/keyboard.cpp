@@ -80,6 +80,11 @@ std::optional<uint8_t> alt_code(uint16_t k) {
 
 void Keyboard::on_char(const Message& message) {
   auto code = static_cast<uint8_t>(message.code);
+  // The braille chords replace the space and the letters.
+  if (braille_.on() &&
+      (code == ' ' || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))) {
+    return;
+  }
   if (queue_.free_places() == 0) return;
   if (message.has(platform::kCtrl)) {
     if (code == 8) code = 127;
@@ -90,13 +95,17 @@ void Keyboard::on_char(const Message& message) {
 
 Keyboard::Outcome Keyboard::on_key_down(const Message& message) {
   const auto k = static_cast<uint16_t>(message.code);
-  if (break_checking_ && k == key::kBreak && message.has(platform::kCtrl)) return Outcome::kBreak;
+  const bool ctrl = message.has(platform::kCtrl);
+  if (break_checking_ && k == key::kBreak && ctrl) return Outcome::kBreak;
   if (message.has(platform::kAlt)) {
+    if (ctrl && k == key::function_key(12)) return Outcome::kBrailleOff;
+    if (ctrl && k == key::function_key(11)) return Outcome::kBrailleNext;
     if (const auto code = alt_code(k)) {
       if (queue_.free_places() >= 2) queue_extended(*code);
       return Outcome::kHandled;
     }
   }
+  if (!ctrl && braille_.on() && braille_.press(k)) return Outcome::kHandled;
   if (queue_.free_places() < 2) return Outcome::kHandled;
   if (const auto code = extended_code(k, message.modifiers)) queue_extended(*code);
   return Outcome::kHandled;
@@ -106,6 +115,20 @@ Keyboard::Outcome Keyboard::on_system_key_down(const Message& message) {
   const auto k = static_cast<uint16_t>(message.code);
   if (break_checking_ && k != key::kLeft && k != key::kRight) return Outcome::kDefault;
   return on_key_down(message);
+}
+
+Keyboard::Outcome Keyboard::on_key_up(const Message& message) {
+  if (!braille_.on()) return Outcome::kDefault;
+  const auto k = static_cast<uint16_t>(message.code);
+  if (message.has(platform::kCtrl) || !(k == key::kSpace || key::is_letter(k))) {
+    braille_.clear_signs();
+    return Outcome::kDefault;
+  }
+  const std::optional<uint8_t> character = braille_.release(k);
+  if (character && *character != BrailleKeys::kNothing && queue_.free_places() > 0) {
+    queue_.push(*character);
+  }
+  return Outcome::kHandled;
 }
 
 void Keyboard::queue_extended(uint8_t code) {

@@ -1,11 +1,13 @@
 // The keyboard side of the console: key messages become bytes in the key
 // queue, characters as themselves and function and cursor keys as a zero
-// byte followed by a code byte.
+// byte followed by a code byte; in braille mode, chords of six keys and the
+// space bar type braille cells.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "console/braille.h"
 #include "platform/events.h"
 
 namespace zorave::console {
@@ -36,24 +38,34 @@ std::optional<uint8_t> alt_code(uint16_t key);
 
 class Keyboard {
  public:
-  enum class Outcome { kHandled, kDefault, kBreak };
+  enum class Outcome {
+    kHandled,
+    kDefault,      // the platform's default handling
+    kBreak,        // Ctrl+Break with break checking on: the program ends
+    kBrailleOff,   // Ctrl+Alt+F12: braille mode 0
+    kBrailleNext,  // Ctrl+Alt+F11: the next braille mode
+  };
 
   explicit Keyboard(KeyQueue& queue) : queue_(queue) {}
 
   void on_char(const platform::Message& message);
-  // kBreak: Ctrl+Break with break checking on, which ends the program.
   Outcome on_key_down(const platform::Message& message);
   // Alt and F10 keys: with break checking on only Left and Right are the
   // keyboard's; the others get the platform's default handling.
   Outcome on_system_key_down(const platform::Message& message);
+  // Key releases end braille chords; in mode 0 they are the default's.
+  Outcome on_key_up(const platform::Message& message);
 
   bool break_checking() const { return break_checking_; }
   void set_break_checking(bool on) { break_checking_ = on; }
+  BrailleKeys& braille() { return braille_; }
+  const BrailleKeys& braille() const { return braille_; }
 
  private:
   void queue_extended(uint8_t code);
 
   KeyQueue& queue_;
+  BrailleKeys braille_;
   bool break_checking_ = true;
 };
 

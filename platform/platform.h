@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/tone.h"
+#include "platform/wave_out.h"
 #include "platform/window.h"
 
 namespace zorave::platform {
@@ -17,6 +19,8 @@ struct Platform {
   FileSystem& files;
   Profile& profile;
   Process& process;
+  TonePlayer& tone;
+  WaveOut& wave_out;
 };
 
 }  // namespace zorave::platform

@@ -1,6 +1,7 @@
 // The end of the program, and facts about the running program.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zorave::platform {
@@ -11,6 +12,9 @@ class Process {
   // Ends the program with the given exit code; never returns.
   [[noreturn]] virtual void end_program(int exit_code) = 0;
   virtual std::string program_path() = 0;
+  // Registers an action to run once when the program ends, before it exits;
+  // the last registered runs first.
+  virtual void at_end(std::function<void()> action) = 0;
 };
 
 }  // namespace zorave::platform

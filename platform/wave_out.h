@@ -2,6 +2,11 @@
 // Each buffer comes back as a WaveDone message in the event queue (param1:
 // the tag given with it; param2: 0, or the error code of taking it back)
 // once its last sample has been handed to the sound hardware.
+//
+// While the device is open, the buffers queued back to back form one
+// continuous stream of bytes: a buffer need not hold whole frames, and a
+// frame cut by a buffer's end goes on in the next one. When the device runs
+// dry, a frame left incomplete is dropped.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +19,22 @@ struct WaveFormat {
   uint16_t bits_per_sample = 0;
   uint16_t channels = 0;
   bool operator==(const WaveFormat&) const = default;
+
+  uint32_t block_align() const { return channels * (bits_per_sample / 8u); }
+  uint64_t bytes_per_second() const {
+    return static_cast<uint64_t>(samples_per_second) * block_align();
+  }
+  // The byte value of silence: 128 for unsigned 8-bit samples, else 0.
+  uint8_t silence() const { return bits_per_sample == 8 ? 128 : 0; }
 };
+
+// The formats every wave-out device plays: 8- or 16-bit PCM, mono or
+// stereo, at any rate from 100 to 384000 samples per second.
+inline bool is_playable(const WaveFormat& format) {
+  return (format.bits_per_sample == 8 || format.bits_per_sample == 16) &&
+         (format.channels == 1 || format.channels == 2) && format.samples_per_second >= 100 &&
+         format.samples_per_second <= 384000;
+}
 
 // Result codes of the device, as the wave player reports them.
 namespace wave_result {
@@ -32,13 +52,17 @@ inline constexpr int kStillPlaying = 33;
 class WaveOut {
  public:
   virtual ~WaveOut() = default;
-  // Opens the device for one PCM format; a wave_result code.
+  // Opens the device for one PCM format; a wave_result code. A device that
+  // is open already answers kAlreadyInUse; a format it cannot play,
+  // kBadFormat.
   virtual int open(const WaveFormat& format) = 0;
   // Queues a buffer; the memory stays the caller's and must not change
-  // until the buffer has come back. A wave_result code.
+  // until the buffer has come back. A wave_result code; a buffer that was
+  // refused does not come back.
   virtual int write(const uint8_t* data, size_t length, uintptr_t tag) = 0;
   // Stops at once: every queued buffer comes back.
   virtual void reset() = 0;
+  // Closes the device; buffers still queued come back first.
   virtual void close() = 0;
 };
 

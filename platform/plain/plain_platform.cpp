@@ -9,8 +9,9 @@ namespace zorave::platform {
 PlainPlatform::PlainPlatform()
     : profile_(default_system_directory()),
       process_(running_program_path()),
-      platform_{events_, clock_, window_, files_, profile_, process_} {
+      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_} {
   process_.at_end([this] { terminal_.restore(); });
+  process_.at_end([this] { tone_.close(); });
   events_.add_input(STDIN_FILENO, [this] { return read_input(); });
 }
 

@@ -56,6 +56,7 @@ bool InputDecoder::take_one(bool at_end) {
     }
     if (end == pending_.size() && !at_end) return false;
     used = end + 1;
+    if (end < pending_.size()) type_sequence(std::string_view(pending_).substr(1, end));
   } else if (lead >= 0x80) {
     used = utf8_length(lead);
     if (used > pending_.size()) {
@@ -69,6 +70,94 @@ bool InputDecoder::take_one(bool at_end) {
   }
   pending_.erase(0, std::min(used, pending_.size()));
   return true;
+}
+
+void InputDecoder::type_sequence(std::string_view sequence) {
+  // "[A" or "OP", or "[" parameters and a final byte: "[5~", "[1;5C".
+  const char final_byte = sequence.back();
+  std::string_view parameters = sequence.substr(1, sequence.size() - 2);
+  int number = 0;
+  int modifier_code = 1;
+  const size_t semicolon = parameters.find(';');
+  for (char c : parameters.substr(0, semicolon)) {
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  }
+  if (semicolon != std::string_view::npos) {
+    modifier_code = 0;
+    for (char c : parameters.substr(semicolon + 1)) {
+      if (c >= '0' && c <= '9') modifier_code = modifier_code * 10 + (c - '0');
+    }
+  }
+  uint16_t k = 0;
+  switch (final_byte) {
+    case 'A':
+      k = key::kUp;
+      break;
+    case 'B':
+      k = key::kDown;
+      break;
+    case 'C':
+      k = key::kRight;
+      break;
+    case 'D':
+      k = key::kLeft;
+      break;
+    case 'H':
+      k = key::kHome;
+      break;
+    case 'F':
+      k = key::kEnd;
+      break;
+    case 'P':
+      k = key::function_key(1);
+      break;
+    case 'Q':
+      k = key::function_key(2);
+      break;
+    case 'R':
+      k = key::function_key(3);
+      break;
+    case 'S':
+      k = key::function_key(4);
+      break;
+    case '~': {
+      static constexpr std::pair<int, uint16_t> kTilde[] = {{1, key::kHome},
+                                                            {2, key::kInsert},
+                                                            {3, key::kDelete},
+                                                            {4, key::kEnd},
+                                                            {5, key::kPageUp},
+                                                            {6, key::kPageDown},
+                                                            {7, key::kHome},
+                                                            {8, key::kEnd},
+                                                            {11, key::function_key(1)},
+                                                            {12, key::function_key(2)},
+                                                            {13, key::function_key(3)},
+                                                            {14, key::function_key(4)},
+                                                            {15, key::function_key(5)},
+                                                            {17, key::function_key(6)},
+                                                            {18, key::function_key(7)},
+                                                            {19, key::function_key(8)},
+                                                            {20, key::function_key(9)},
+                                                            {21, key::function_key(10)},
+                                                            {23, key::function_key(11)},
+                                                            {24, key::function_key(12)}};
+      for (const auto& [code, named] : kTilde) {
+        if (code == number) k = named;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (k == 0) return;  // an unknown sequence is dropped whole
+  // The xterm modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4.
+  const int bits = std::max(modifier_code - 1, 0);
+  Message message;
+  message.type = MessageType::KeyDown;
+  message.code = k;
+  message.modifiers = static_cast<uint8_t>(((bits & 1) ? kShift : 0) | ((bits & 2) ? kAlt : 0) |
+                                           ((bits & 4) ? kCtrl : 0));
+  events_.post(message);
 }
 
 void InputDecoder::type_character(uint8_t character) {
@@ -92,34 +181,6 @@ void InputDecoder::type_key(uint16_t k, int character) {
   message.type = MessageType::Char;
   message.code = static_cast<uint32_t>(character);
   events_.post(message);
-}
-
-void StreamWindow::beep() {
-  std::fputs("\a", stdout);
-  std::fflush(stdout);
-}
-
-void StreamWindow::text_written(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code == 8) {
-      out += "\b \b";
-    } else if (code == '\r' || code == '\n' || code == 7) {
-      out += c;
-    } else if (code >= 32) {
-      out += cp1252_to_utf8(std::string_view(&c, 1));
-    }
-  }
-  if (!out.empty()) line_open_ = out.back() != '\n';
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-}
-
-void StreamWindow::destroy() {
-  if (line_open_) std::fputs("\n", stdout);
-  line_open_ = false;
-  std::fflush(stdout);
 }
 
 TerminalMode::TerminalMode() {

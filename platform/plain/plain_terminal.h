@@ -1,16 +1,16 @@
-// The plain terminal mode: the console's text goes to standard output as a
-// stream, and what is typed on standard input becomes key messages. A
-// terminal is switched to reading key by key without its own echo (the
-// console echoes), and is put back as it was when the program ends.
+// The plain terminal mode: what is typed on standard input becomes key
+// messages. A terminal is switched to reading key by key without its own
+// echo (the console draws what is typed), and is put back as it was when the
+// program ends.
 #pragma once
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/events.h"
-#include "platform/window.h"
 
 namespace zorave::platform {
 
@@ -28,28 +28,13 @@ class InputDecoder {
   // Handles the pending bytes from the front; false when more are needed.
   bool take_one(bool at_end);
   void type_key(uint16_t key, int character);
+  // A cursor or function key sequence, without its escape byte.
+  void type_sequence(std::string_view sequence);
   void type_character(uint8_t character);
 
   EventQueue& events_;
   std::string pending_;
   bool after_carriage_return_ = false;
-};
-
-// Standard output as the console's window: the grid is not drawn, the text
-// stream is written out in UTF-8.
-class StreamWindow : public Window {
- public:
-  bool create(const std::string&, int, int) override { return true; }
-  // Ends a line left open, so that the shell's prompt starts on its own line.
-  void destroy() override;
-  void draw_run(int, int, std::string_view, uint8_t) override {}
-  void invalidate() override {}
-  void set_title(const std::string&) override {}
-  void beep() override;
-  void text_written(std::string_view bytes) override;
-
- private:
-  bool line_open_ = false;
 };
 
 class TerminalMode {

@@ -14,7 +14,7 @@ namespace zorave::platform {
 class PosixProcess : public Process {
  public:
   explicit PosixProcess(std::string program_path);
-  void at_end(std::function<void()> action) { end_actions_.add(std::move(action)); }
+  void at_end(std::function<void()> action) override { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override;
 

@@ -124,7 +124,9 @@ std::optional<KeyPress> named_press(std::string_view name, uint8_t modifiers) {
     if (named.name == lower) return KeyPress{named.code, named.character, modifiers};
   }
   for (int n = 1; n <= 12; ++n) {
-    if (lower == "f" + std::to_string(n)) return KeyPress{key::function_key(n), {}, modifiers};
+    std::string function_name = "f";
+    function_name += std::to_string(n);
+    if (lower == function_name) return KeyPress{key::function_key(n), {}, modifiers};
   }
   return std::nullopt;
 }
@@ -169,6 +171,39 @@ std::vector<Message> messages_of(const KeyPress& press) {
   return messages;
 }
 
+// A key name with its prefixes: a character key or a named key.
+std::optional<KeyPress> parse_press(std::string_view name) {
+  std::string_view rest = name;
+  const uint8_t modifiers = take_prefixes(rest);
+  if (rest.size() == 1 && !is_control(static_cast<uint8_t>(rest[0]))) {
+    return character_press(static_cast<uint8_t>(rest[0]), modifiers);
+  }
+  return named_press(rest, modifiers);
+}
+
+// The part of a key's messages that {down:...} and {up:...} deliver.
+enum class Part { kDown, kUp, kCharacter };
+
+struct KeyPart {
+  std::string_view name;  // lower case, with its ":"
+  Part part;
+};
+
+constexpr std::array<KeyPart, 3> kKeyParts = {{
+    {"down:", Part::kDown},
+    {"up:", Part::kUp},
+    {"char:", Part::kCharacter},
+}};
+
+// The key-down (and the character it types) or the key-up alone.
+std::vector<Message> part_of(std::vector<Message> messages, Part part) {
+  std::vector<Message> kept;
+  for (const Message& message : messages) {
+    if ((message.type == MessageType::KeyUp) == (part == Part::kUp)) kept.push_back(message);
+  }
+  return kept;
+}
+
 // Reads a script (already in Windows-1252) item by item, keeping the
 // position for errors.
 class ScriptParser {
@@ -187,6 +222,7 @@ class ScriptParser {
   bool parse_braces();
   bool parse_delay(std::string_view digits, Position at);
   bool parse_key_name(std::string_view name, Position at);
+  bool parse_character(std::string_view rest, std::string_view name, Position at);
   void add_key(std::vector<Message> messages);
   void skip_line_end();
   bool is_line_end(size_t at) const { return text_[at] == '\n' || text_[at] == '\r'; }
@@ -287,24 +323,44 @@ bool ScriptParser::parse_delay(std::string_view digits, Position at) {
   return true;
 }
 
+std::optional<MessageType> window_message(std::string_view lower_name) {
+  if (lower_name == "close") return MessageType::Close;
+  if (lower_name == "focus") return MessageType::FocusGained;
+  if (lower_name == "blur") return MessageType::FocusLost;
+  return std::nullopt;
+}
+
 bool ScriptParser::parse_key_name(std::string_view name, Position at) {
-  std::string_view rest = name;
-  const uint8_t modifiers = take_prefixes(rest);
-  if (modifiers == 0 && lower_ascii(rest) == "close") {
-    Message close;
-    close.type = MessageType::Close;
-    add_key({close});
+  const std::string lower = lower_ascii(name);
+  if (const auto type = window_message(lower)) {
+    Message message;
+    message.type = *type;
+    add_key({message});
     return true;
   }
-  if (rest.size() == 1 && !is_control(static_cast<uint8_t>(rest[0]))) {
-    add_key(messages_of(character_press(static_cast<uint8_t>(rest[0]), modifiers)));
-    return true;
+  for (const KeyPart& part : kKeyParts) {
+    if (lower.starts_with(part.name)) {
+      const std::string_view rest = name.substr(part.name.size());
+      if (part.part == Part::kCharacter) return parse_character(rest, name, at);
+      std::optional<KeyPress> press = parse_press(rest);
+      if (!press) break;
+      add_key(part_of(messages_of(*press), part.part));
+      return true;
+    }
   }
-  if (const auto press = named_press(rest, modifiers)) {
+  if (const auto press = parse_press(name)) {
     add_key(messages_of(*press));
     return true;
   }
   return fail(at, "unknown key name {" + cp1252_to_utf8(name) + "}");
+}
+
+bool ScriptParser::parse_character(std::string_view rest, std::string_view name, Position at) {
+  if (rest.size() != 1 || is_control(static_cast<uint8_t>(rest[0]))) {
+    return fail(at, "{char:x} needs one character: {" + cp1252_to_utf8(name) + "}");
+  }
+  add_key({key_message(MessageType::Char, static_cast<uint8_t>(rest[0]), 0)});
+  return true;
 }
 
 void ScriptParser::add_key(std::vector<Message> messages) {

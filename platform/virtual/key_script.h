@@ -6,6 +6,13 @@
 //   {x}     a single character key, as in {Ctrl+C} or {Ctrl+\}
 //   {{      types a left brace (a "}" outside braces types itself)
 //   {close} asks the window to close
+//   {focus} {blur}  the window gains or loses the keyboard focus
+//   {down:K}  only the key-down of key K (any name above, prefixes included,
+//             as in {down:f}, {down:Space} or {down:Ctrl+Alt+F11}), with the
+//             character it types; the key stays held until {up:K}. As
+//             elsewhere, {down:F} is the same key typed with Shift
+//   {up:K}    only the key-up of key K, as in {up:f}
+//   {char:x}  only the character message of x, with no key behind it
 //   {+N}    delivers the next key N virtual milliseconds after the one before
 //           it, instead of when the program waits for input with nothing due
 // Names are matched without regard to case, except that a single-character

@@ -24,7 +24,10 @@ bool ScriptedKeyboard::on_idle() {
 }
 
 void ScriptedKeyboard::deliver_next() {
-  for (const Message& message : keys_[next_].messages) events_.post(message);
+  for (const Message& message : keys_[next_].messages) {
+    if (observer_) observer_(message);
+    events_.post(message);
+  }
   ++next_;
   next_scheduled_ = false;
   schedule_if_delayed();

@@ -5,6 +5,7 @@
 // still waits after that, a quit message follows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/virtual/key_script.h"
@@ -16,6 +17,10 @@ class ScriptedKeyboard : public IdleSource {
  public:
   ScriptedKeyboard(VirtualClock& clock, EventQueue& events, std::vector<ScriptedKey> keys);
   bool on_idle() override;
+  // Called with every message the keyboard delivers, as it posts it.
+  void set_observer(std::function<void(const Message&)> observer) {
+    observer_ = std::move(observer);
+  }
   bool finished() const { return next_ >= keys_.size(); }
 
  private:
@@ -28,6 +33,7 @@ class ScriptedKeyboard : public IdleSource {
   size_t next_ = 0;
   bool next_scheduled_ = false;
   int endings_sent_ = 0;
+  std::function<void(const Message&)> observer_;
 };
 
 }  // namespace zorave::platform

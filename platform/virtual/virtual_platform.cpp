@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/posix/system_clock.h"
+#include "platform/virtual/audio_recording.h"
 
 namespace zorave::platform {
 
@@ -19,14 +20,24 @@ void VirtualProcess::end_program(int exit_code) {
 VirtualPlatform::VirtualPlatform(VirtualOptions options)
     : clock_(options.start.value_or(SystemClock().local_time())),
       events_(clock_),
+      wave_out_(clock_, events_),
       window_(events_, kColumns, kRows),
       profile_(options.system_directory),
       process_(options.program_path, options.throw_at_end),
+      tone_(clock_),
       keyboard_(clock_, events_, std::move(options.keys)),
-      platform_{events_, clock_, window_, files_, profile_, process_} {
+      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_} {
   events_.set_idle_source(&keyboard_);
+  // A scripted change of focus is the window's as well.
+  keyboard_.set_observer([this](const Message& message) {
+    if (message.type == MessageType::FocusGained) window_.set_active(true);
+    if (message.type == MessageType::FocusLost) window_.set_active(false);
+  });
   if (!options.screen_out.empty()) {
     process_.at_end([this, path = options.screen_out] { write_screen(path); });
+  }
+  if (!options.audio_out.empty()) {
+    process_.at_end([this, path = options.audio_out] { write_audio(path); });
   }
 }
 
@@ -34,6 +45,12 @@ void VirtualPlatform::write_screen(const std::string& path) const {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << window_.dump_text();
   if (!out) std::fprintf(stderr, "remalot: cannot write the screen to %s\n", path.c_str());
+}
+
+void VirtualPlatform::write_audio(const std::string& path) const {
+  if (!write_audio_recording(path, heard_sounds(wave_out_), clock_.elapsed_ms())) {
+    std::fprintf(stderr, "remalot: cannot write the sound to %s\n", path.c_str());
+  }
 }
 
 }  // namespace zorave::platform

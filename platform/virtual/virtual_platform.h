@@ -15,6 +15,8 @@
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_tone.h"
+#include "platform/virtual/virtual_wave_out.h"
 #include "platform/virtual/virtual_window.h"
 
 namespace zorave::platform {
@@ -29,7 +31,7 @@ class VirtualProcess : public Process {
  public:
   VirtualProcess(std::string program_path, bool throw_at_end)
       : program_path_(std::move(program_path)), throw_at_end_(throw_at_end) {}
-  void at_end(std::function<void()> action) { end_actions_.add(std::move(action)); }
+  void at_end(std::function<void()> action) override { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override { return program_path_; }
   std::optional<int> exit_code() const { return exit_code_; }
@@ -44,6 +46,7 @@ class VirtualProcess : public Process {
 struct VirtualOptions {
   std::vector<ScriptedKey> keys;
   std::string screen_out;         // UTF-8 path; empty: no dump
+  std::string audio_out;          // UTF-8 path of a WAV of all that was heard; empty: none
   std::optional<DateTime> start;  // default: the machine's local time
   std::string system_directory;
   std::string program_path = "/usr/local/bin/remalot";
@@ -60,19 +63,24 @@ class VirtualPlatform {
   Platform& platform() { return platform_; }
   VirtualClock& clock() { return clock_; }
   VirtualEvents& events() { return events_; }
+  VirtualWaveOut& wave_out() { return wave_out_; }
   VirtualWindow& window() { return window_; }
+  VirtualTonePlayer& tone() { return tone_; }
   VirtualProcess& process() { return process_; }
   PosixFileSystem& files() { return files_; }
 
  private:
   void write_screen(const std::string& path) const;
+  void write_audio(const std::string& path) const;
 
   VirtualClock clock_;
   VirtualEvents events_;
+  VirtualWaveOut wave_out_;
   VirtualWindow window_;
   PosixFileSystem files_;
   PrivateProfile profile_;
   VirtualProcess process_;
+  VirtualTonePlayer tone_;
   ScriptedKeyboard keyboard_;
   Platform platform_;
 };

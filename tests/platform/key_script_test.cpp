@@ -12,7 +12,8 @@ namespace {
 
 // Writes the keys compactly: one key per group, groups joined by " ; ".
 // D/S/U are KeyDown/SysKeyDown/KeyUp with their key code (#n for the sign
-// key of character n), C is a Char with its character code, X is Close;
+// key of character n), C is a Char with its character code, X is Close,
+// F and B are the focus gained and lost;
 // ":sca" lists Shift, Ctrl and Alt; "+N " starts a delayed key.
 std::string describe(const std::vector<ScriptedKey>& keys) {
   std::string out;
@@ -38,11 +39,20 @@ std::string describe(const std::vector<ScriptedKey>& keys) {
         case MessageType::Close:
           group += "X";
           break;
+        case MessageType::FocusGained:
+          group += "F";
+          break;
+        case MessageType::FocusLost:
+          group += "B";
+          break;
         default:
           group += "?";
           break;
       }
-      if (m.type == MessageType::Close) continue;
+      if (m.type == MessageType::Close || m.type == MessageType::FocusGained ||
+          m.type == MessageType::FocusLost) {
+        continue;
+      }
       const bool sign = m.type != MessageType::Char && m.code >= key::kSignKey;
       group += sign ? "#" + std::to_string(m.code - key::kSignKey) : std::to_string(m.code);
       if (m.modifiers != 0) {
@@ -102,6 +112,13 @@ TEST(KeyScript, ScriptsBecomeTheMessagesOfAWindowSystem) {
        "S121 U121 ; S121:s U121:s ; S121:c U121:c ; S121:a U121:a"},
       {"{Ctrl+Alt+F9}{Alt+Ctrl+F10}{alt+CTRL+x}",
        "D120:ca U120:ca ; D121:ca U121:ca ; D88:ca U88:ca"},
+      // Halves of a key press, characters alone, the focus.
+      {"{down:f}{down:d}{up:f}{UP:d}{down:F}", "D70 C102 ; D68 C100 ; U70 ; U68 ; D70:s C70:s"},
+      {"{down:Space}{up:space}", "D32 C32 ; U32"},
+      {"{down:Ctrl+Alt+F11}{up:Ctrl+Alt+F11}{down:Alt+x}{up:Ctrl+F}",
+       "D122:ca ; U122:ca ; S88:a ; U70:c"},
+      {"{char:x}{char:\xC3\xA9}", "C120 ; C233"},
+      {"{focus}{BLUR}{+20}{focus}", "F ; B ; +20 F"},
       // Closing and delays.
       {"{close}{CLOSE}", "X ; X"},
       {"{+250}{F1}", "+250 D112 U112"},
@@ -140,6 +157,10 @@ TEST(KeyScript, BadScriptsAreRefusedWithThePlace) {
       {"a{+5}", 1, 2, "{+N} must be followed by a key"},
       {"{+5}\n{+6}a", 1, 1, "{+N} must be followed by a key"},
       {"a\x01", 1, 2, "control character 0x01 cannot be typed; name the key in braces"},
+      {"{down:Nada}", 1, 1, "unknown key name {down:Nada}"},
+      {"x{up:}", 1, 2, "unknown key name {up:}"},
+      {"{char:ab}", 1, 1, "{char:x} needs one character: {char:ab}"},
+      {"{Ctrl+focus}", 1, 1, "unknown key name {Ctrl+focus}"},
   };
   for (const ErrorCase& c : cases) {
     std::vector<ScriptedKey> keys(1);

@@ -47,3 +47,39 @@ TEST(PlainInput, EndOfInputTypesWhatIsPending) {
 
 }  // namespace
 }  // namespace zorave::platform
+
+namespace zorave::platform {
+namespace {
+
+TEST(PlainInput, CursorAndFunctionKeysBecomeKeyDowns) {
+  struct Case {
+    const char* bytes;
+    uint32_t key;
+    uint8_t modifiers;
+  };
+  const Case cases[] = {
+      {"\x1b[A", key::kUp, 0},
+      {"\x1b[1;5C", key::kRight, kCtrl},
+      {"\x1b[1;2D", key::kLeft, kShift},
+      {"\x1bOP", key::function_key(1), 0},
+      {"\x1b[15~", key::function_key(5), 0},
+      {"\x1b[24;5~", key::function_key(12), kCtrl},
+      {"\x1b[3~", key::kDelete, 0},
+      {"\x1b[2;3~", key::kInsert, kAlt},
+  };
+  for (const Case& c : cases) {
+    VirtualClock clock({2000, 1, 1, 6, 0, 0, 0, 0});
+    VirtualEvents events(clock);
+    InputDecoder decoder(events);
+    decoder.feed(c.bytes);
+    Message message;
+    ASSERT_TRUE(events.peek(message)) << c.bytes + 1;
+    EXPECT_EQ(message.type, MessageType::KeyDown);
+    EXPECT_EQ(message.code, c.key) << c.bytes + 1;
+    EXPECT_EQ(message.modifiers, c.modifiers) << c.bytes + 1;
+    EXPECT_FALSE(events.peek(message));
+  }
+}
+
+}  // namespace
+}  // namespace zorave::platform

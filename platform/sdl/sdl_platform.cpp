@@ -1,0 +1,67 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zorave::platform {
+namespace {
+
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+bool start_video() {
+  // The program's signals keep their usual meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(kSubsystems) == 0;
+}
+
+}  // namespace
+
+bool sdl_display_available() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool named = driver != nullptr && *driver != '\0';
+  if (!named && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return false;
+  }
+  if (!start_video()) return false;
+  const bool displays = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(kSubsystems);
+  return displays;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open() {
+  if (!start_video()) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
+                 SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform());
+}
+
+SdlPlatform::SdlPlatform()
+    : window_(events_, [this] { tone_.beep(); }),
+      wave_out_(events_),
+      profile_(default_system_directory()),
+      process_(running_program_path()),
+      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_} {
+  events_.set_window(&window_);
+  process_.at_end([this] { shut_down(); });
+}
+
+SdlPlatform::~SdlPlatform() {
+  shut_down();
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+void SdlPlatform::shut_down() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  wave_out_.close();
+  tone_.close();
+  window_.destroy();
+  release_font_lookup();
+}
+
+}  // namespace zorave::platform

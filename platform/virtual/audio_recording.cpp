@@ -1,0 +1,169 @@
+#include "platform/virtual/audio_recording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace zorave::platform {
+namespace {
+
+constexpr double kMicroseconds = 1e6;
+constexpr size_t kChunk = kRecordingRate;  // one second of output at a time
+constexpr uint64_t kLargestData = std::numeric_limits<uint32_t>::max() - 36;
+
+// A sound placed on the output's time line.
+struct Placed {
+  const HeardSound* sound;
+  uint64_t first_frame;  // whole frames of the stream within the sound
+  uint64_t end_frame;
+  double origin_frames;  // output time 0 in stream frames (negative: before)
+  uint64_t first_out;    // output samples it touches
+  uint64_t end_out;
+};
+
+bool place(const HeardSound& sound, Placed& placed) {
+  const uint32_t block = sound.format.block_align();
+  const uint32_t rate = sound.format.samples_per_second;
+  if (block == 0 || rate == 0 || sound.size == 0) return false;
+  placed.sound = &sound;
+  placed.first_frame = (sound.stream_offset + block - 1) / block;
+  placed.end_frame = (sound.stream_offset + sound.size) / block;
+  if (placed.end_frame <= placed.first_frame) return false;
+  // The stream's frame 0 sounds at start minus the time of the bytes before.
+  const double origin_us = static_cast<double>(sound.start_us) -
+                           static_cast<double>(sound.stream_offset) * kMicroseconds /
+                               static_cast<double>(sound.format.bytes_per_second());
+  placed.origin_frames = -origin_us * rate / kMicroseconds;
+  const double per_out = static_cast<double>(kRecordingRate) / rate;
+  const auto out_at = [&](uint64_t frame) {
+    const double at = (static_cast<double>(frame) - placed.origin_frames) * per_out;
+    return at <= 0 ? uint64_t{0} : static_cast<uint64_t>(std::ceil(at));
+  };
+  placed.first_out = out_at(placed.first_frame) > 0 ? out_at(placed.first_frame) - 1 : 0;
+  placed.end_out = out_at(placed.end_frame) + 1;
+  return true;
+}
+
+// The frame's samples, averaged over its channels, as 16-bit values.
+double frame_value(const HeardSound& sound, uint64_t frame) {
+  const uint32_t width = sound.format.bits_per_sample / 8u;
+  const uint8_t* at = sound.bytes + (frame * sound.format.block_align() - sound.stream_offset);
+  double sum = 0;
+  for (uint16_t channel = 0; channel < sound.format.channels; ++channel, at += width) {
+    if (width == 1) {
+      sum += (static_cast<int>(at[0]) - 128) * 256;
+    } else {
+      sum += static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+    }
+  }
+  return sum / sound.format.channels;
+}
+
+// Adds the sound's part of output samples [first, first + count) to `mix`,
+// interpolating between its frames.
+void add_sound(const Placed& placed, uint64_t first, size_t count, double* mix) {
+  const HeardSound& sound = *placed.sound;
+  const double frames_per_out =
+      static_cast<double>(sound.format.samples_per_second) / kRecordingRate;
+  const uint64_t from = std::max(first, placed.first_out);
+  const uint64_t to = std::min<uint64_t>(first + count, placed.end_out);
+  for (uint64_t out = from; out < to; ++out) {
+    const double x = static_cast<double>(out) * frames_per_out + placed.origin_frames;
+    if (x < static_cast<double>(placed.first_frame)) continue;
+    const auto frame = static_cast<uint64_t>(x);
+    if (frame >= placed.end_frame) continue;
+    const double v0 = frame_value(sound, frame);
+    const double v1 = frame + 1 < placed.end_frame ? frame_value(sound, frame + 1) : v0;
+    mix[out - first] += v0 + (v1 - v0) * (x - static_cast<double>(frame));
+  }
+}
+
+std::vector<Placed> place_all(const std::vector<HeardSound>& sounds) {
+  std::vector<Placed> placed;
+  for (const HeardSound& sound : sounds) {
+    Placed one{};
+    if (place(sound, one)) placed.push_back(one);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.first_out < b.first_out; });
+  return placed;
+}
+
+void mix_placed(const std::vector<Placed>& placed, size_t& first_live, uint64_t first, size_t count,
+                int16_t* out) {
+  std::vector<double> mix(count, 0.0);
+  // Sounds are in order of their start; those over before this stretch are
+  // passed for good once all before them are over too.
+  while (first_live < placed.size() && placed[first_live].end_out <= first) ++first_live;
+  for (size_t k = first_live; k < placed.size() && placed[k].first_out < first + count; ++k) {
+    add_sound(placed[k], first, count, mix.data());
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const double v = std::clamp(std::round(mix[k]), -32768.0, 32767.0);
+    out[k] = static_cast<int16_t>(v);
+  }
+}
+
+void put_u32(std::string& to, uint32_t value) {
+  for (int k = 0; k < 4; ++k) to.push_back(static_cast<char>(value >> (8 * k)));
+}
+
+std::string recording_header(uint32_t data_bytes) {
+  std::string header = "RIFF";
+  put_u32(header, data_bytes + 36);
+  header += "WAVEfmt ";
+  put_u32(header, 16);
+  header += std::string("\x01\x00\x01\x00", 4);  // PCM, one channel
+  put_u32(header, kRecordingRate);
+  put_u32(header, kRecordingRate * 2);
+  header += std::string("\x02\x00\x10\x00", 4);  // block of 2 bytes, 16 bits
+  header += "data";
+  put_u32(header, data_bytes);
+  return header;
+}
+
+}  // namespace
+
+std::vector<HeardSound> heard_sounds(const VirtualWaveOut& device) {
+  std::vector<HeardSound> sounds;
+  for (const PlayedBuffer& buffer : device.played()) {
+    if (buffer.heard == 0) continue;
+    sounds.push_back(HeardSound{buffer.format, buffer.start_us, buffer.stream_offset,
+                                buffer.bytes.data(), buffer.heard});
+  }
+  return sounds;
+}
+
+void mix_sounds(const std::vector<HeardSound>& sounds, uint64_t first_sample, size_t count,
+                int16_t* out) {
+  const std::vector<Placed> placed = place_all(sounds);
+  size_t first_live = 0;
+  mix_placed(placed, first_live, first_sample, count, out);
+}
+
+bool write_audio_recording(const std::string& path, const std::vector<HeardSound>& sounds,
+                           uint64_t length_ms) {
+  const uint64_t samples = std::min<uint64_t>(length_ms * kRecordingRate / 1000, kLargestData / 2);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  const std::string header = recording_header(static_cast<uint32_t>(samples * 2));
+  file.write(header.data(), static_cast<std::streamsize>(header.size()));
+  const std::vector<Placed> placed = place_all(sounds);
+  size_t first_live = 0;
+  std::vector<int16_t> chunk(kChunk);
+  std::vector<char> bytes(kChunk * 2);
+  for (uint64_t first = 0; first < samples && file; first += kChunk) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(kChunk, samples - first));
+    mix_placed(placed, first_live, first, count, chunk.data());
+    for (size_t k = 0; k < count; ++k) {
+      const auto value = static_cast<uint16_t>(chunk[k]);
+      bytes[2 * k] = static_cast<char>(value & 0xFF);
+      bytes[2 * k + 1] = static_cast<char>(value >> 8);
+    }
+    file.write(bytes.data(), static_cast<std::streamsize>(count * 2));
+  }
+  file.close();
+  return !file.fail();
+}
+
+}  // namespace zorave::platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/file_source.h"
+#include "audio/wave_file.h"
 #include "console/console.h"
 #include "platform/wave_out.h"
 
@@ -22,9 +24,14 @@ inline constexpr int kSoundBufferCount = 4;
 void build_wave_header(uint8_t* image, uint32_t sample_bytes, uint32_t samples_per_second,
                        uint16_t channels, uint16_t bits_per_sample);
 
+// One player for each console: it takes the console's wave-out done hook
+// whenever it opens the device.
 class WavePlayer {
  public:
   WavePlayer(console::Console& console, platform::WaveOut& device);
+  ~WavePlayer();
+  WavePlayer(const WavePlayer&) = delete;
+  WavePlayer& operator=(const WavePlayer&) = delete;
 
   bool stop_on_key = true;
   bool quick_playback = false;
@@ -35,13 +42,48 @@ class WavePlayer {
   // Plays a WAV file to its end or until a key; 0, -1 for a file that cannot
   // be played, or the device's error code.
   int play_wave_file(const std::string& path);
-  // Queues PCM samples (changed in place under period cutting); 0 or the
-  // device's error code.
+  // Queues PCM samples; 0 or the device's error code. Period cutting works
+  // on each piece's copy in its sound buffer: `data` is left as it was.
   int play_samples(uint8_t* data, size_t count, uint32_t samples_per_second, uint16_t channels,
                    uint16_t bits_per_sample);
   // Runs the message pump; true while buffers are with the device.
   bool wave_playing();
   void stop_wave();
+
+ private:
+  static constexpr int kOpenAttempts = 100;
+  static constexpr uint32_t kInUseRetryMs = 100;
+  static constexpr uint32_t kFullWaitMs = 10;
+  static constexpr int kQueueWaits = 40;
+  static constexpr uint32_t kQueueWaitMs = 50;
+  static constexpr size_t kShortestBuffer = 256;
+
+  bool key_waiting() { return stop_on_key && console_.key_available(); }
+  int play_pcm(const uint8_t* data, size_t count, uint32_t samples_per_second, uint16_t channels,
+               uint16_t bits_per_sample);
+  int choose_format(const platform::WaveFormat& wanted);
+  int open_device();
+  // Queues one piece of at most a sound buffer, cut first when `cut` is set;
+  // `source_bits` is the sample size of the piece as given.
+  void queue_piece(const uint8_t* piece, size_t n, bool cut, uint16_t source_bits);
+  bool take_buffer(int& index);
+  void give_back_buffer(int index);
+  void on_buffer_done(uintptr_t tag, uintptr_t error);
+  int stream_file_data(const WaveFileHeaders& headers);
+  void wait_until_played();
+  uint8_t* sound_buffer(int index) { return sound_memory_.data() + (index - 1) * kSoundBufferSize; }
+
+  console::Console& console_;
+  platform::WaveOut& device_;
+  // The four sound buffers, one after the other, and the read buffer.
+  std::vector<uint8_t> sound_memory_;
+  std::vector<uint8_t> read_buffer_;
+  std::array<bool, kSoundBufferCount> with_device_{};
+  FileSource file_;
+  bool open_ = false;
+  platform::WaveFormat format_;
+  int in_flight_ = 0;
+  int last_buffer_ = 0;  // 1..4 once a buffer was used
 };
 
 }  // namespace zorave::audio

@@ -1,0 +1,104 @@
+// The mix of everything a virtual run made audible.
+#include "platform/virtual/audio_recording.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/little_endian.h"
+#include "platform/virtual/virtual_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave::platform {
+namespace {
+
+HeardSound sound(const WaveFormat& format, uint64_t start_us, const std::vector<uint8_t>& bytes,
+                 uint64_t stream_offset = 0) {
+  return HeardSound{format, start_us, stream_offset, bytes.data(), bytes.size()};
+}
+
+TEST(AudioRecording, ResamplesToTheRecordingRateBetweenFrames) {
+  // 8-bit mono at 11025: every other output sample is a frame, the ones
+  // between lie half way; the last frame is held.
+  const std::vector<uint8_t> bytes = {128, 192, 64, 255};
+  std::vector<int16_t> out(10, 99);
+  mix_sounds({sound({11025, 8, 1}, 0, bytes)}, 0, out.size(), out.data());
+  EXPECT_EQ(out, (std::vector<int16_t>{0, 8192, 16384, 0, -16384, 8064, 32512, 32512, 0, 0}));
+}
+
+TEST(AudioRecording, AveragesChannelsAndPlacesSoundsInTime) {
+  // 16-bit stereo at 22050 starting at 10 ms (output sample 220.5): the
+  // first frame lands half way between samples 220 and 221.
+  const std::vector<uint8_t> bytes = {0x00, 0x10, 0x00, 0x30, 0x00, 0x10, 0x00, 0x10};
+  std::vector<int16_t> out(4);
+  mix_sounds({sound({22050, 16, 2}, 10000, bytes)}, 219, out.size(), out.data());
+  // Frames: 0x2000 then 0x1000; sample 221 is 0.5 frames in, 222 holds the last.
+  EXPECT_EQ(out, (std::vector<int16_t>{0, 0, 0x1800, 0x1000}));
+}
+
+TEST(AudioRecording, FindsFramesOfABufferThatStartsInsideOne) {
+  // A 16-bit mono buffer whose stream offset is odd starts with the second
+  // byte of a frame: that byte is skipped, the frames after it are whole.
+  const std::vector<uint8_t> bytes = {0x7F, 0x00, 0x20, 0x00, 0x20};
+  std::vector<int16_t> out(3);
+  // 22050 bytes after the start of the stream at 22050 * 2 bytes a second:
+  // the buffer starts at 500 ms; its first whole frame at 500 ms + 1 byte.
+  mix_sounds({sound({22050, 16, 1}, 500000 + 22, bytes, 22051)}, 11025, out.size(), out.data());
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 0x2000);
+  EXPECT_EQ(out[2], 0x2000);
+}
+
+TEST(AudioRecording, WritesTheWholeRunWithSilenceAndCutsAtTheEnd) {
+  testing::TempDir dir;
+  const std::vector<uint8_t> loud(22050, 255);  // one second at 22050, 8-bit
+  const std::string path = dir / "run.wav";
+  // The run lasts 1.5 s; the sound starts at 1 s and is cut at the end.
+  ASSERT_TRUE(write_audio_recording(path, {sound({22050, 8, 1}, 1000000, loud)}, 1500));
+  const std::string file = testing::read_file(path);
+  ASSERT_EQ(file.size(), 44u + 2 * 33075);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(audio::read_u32(bytes + 4), 36u + 2 * 33075);
+  EXPECT_EQ(audio::read_u32(bytes + 24), 22050u);
+  EXPECT_EQ(audio::read_u16(bytes + 34), 16u);
+  EXPECT_EQ(audio::read_u32(bytes + 40), 2u * 33075);
+  const auto sample = [&](size_t k) {
+    return static_cast<int16_t>(audio::read_u16(bytes + 44 + 2 * k));
+  };
+  EXPECT_EQ(sample(0), 0);
+  EXPECT_EQ(sample(22049), 0);
+  EXPECT_EQ(sample(22050), 32512);
+  EXPECT_EQ(sample(33074), 32512);
+  EXPECT_FALSE(write_audio_recording(dir / "missing/run.wav", {}, 10));
+}
+
+TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
+  testing::TempDir dir;
+  VirtualOptions options;
+  options.audio_out = dir / "heard.wav";
+  options.throw_at_end = true;
+  options.start = DateTime{2023, 7, 1, 6, 12, 0, 0, 0};
+  VirtualPlatform run(std::move(options));
+  // Half a second of sound from 250 ms on, cut by a reset at 500 ms; the
+  // run ends at 2 s.
+  ASSERT_EQ(run.wave_out().open({11025, 8, 1}), wave_result::kOk);
+  const std::vector<uint8_t> loud(5512, 255);
+  run.clock().advance_to(250);
+  run.wave_out().write(loud.data(), loud.size(), 1);
+  run.clock().advance_to(500);
+  run.wave_out().reset();
+  run.clock().advance_to(2000);
+  EXPECT_THROW(run.process().end_program(0), ProgramEnded);
+  const std::string file = testing::read_file(dir / "heard.wav");
+  ASSERT_EQ(file.size(), 44u + 2 * 44100);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data()) + 44;
+  const auto sample = [&](size_t k) {
+    return static_cast<int16_t>(audio::read_u16(bytes + 2 * k));
+  };
+  EXPECT_EQ(sample(5512), 0);
+  EXPECT_EQ(sample(5513), 32512);
+  EXPECT_EQ(sample(11024), 32512);
+  EXPECT_EQ(sample(11026), 0);
+}
+
+}  // namespace
+}  // namespace zorave::platform

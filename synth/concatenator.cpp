@@ -1,0 +1,320 @@
+#include "synth/concatenator.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "synth/character_classes.h"
+#include "synth/read_only_file.h"
+
+namespace zorave::synth {
+namespace {
+
+constexpr size_t kSpellingGroupLength = 8;  // a "/" inside a group this long is skipped
+
+// Consonants of the phoneme letters (lower case only).
+bool is_phoneme_consonant(char c) {
+  switch (c) {
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'f':
+    case 'g':
+    case 'j':
+    case 'k':
+    case 'l':
+    case 'm':
+    case 'n':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 's':
+    case 't':
+    case 'v':
+    case 'x':
+    case 'z':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_vowel_or_glide(char c) {
+  return is_vowel(c) || c == 'w' || c == 'y';
+}
+
+bool is_glide(char c) {
+  return c == 'w' || c == 'y';
+}
+
+void append_within(std::string& text, char c, size_t capacity) {
+  if (text.size() < capacity) text += c;
+}
+
+std::string_view cut(std::string_view text, size_t capacity) {
+  return text.substr(0, capacity);
+}
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = to_upper_ascii(c);
+  return upper;
+}
+
+uint32_t little_endian_32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool same_identifier(const uint8_t* bytes, const char* identifier) {
+  for (int i = 0; i < 4; ++i) {
+    if (to_upper_ascii(static_cast<char>(bytes[i])) != to_upper_ascii(identifier[i])) return false;
+  }
+  return true;
+}
+
+// Finds the "data" chunk of a RIFF file whose first chunk is "fmt ": its
+// offset and size; false when there is none (a short read anywhere).
+bool find_data_chunk(const ReadOnlyFile& file, uint64_t& offset, uint32_t& size) {
+  uint8_t header[12];
+  if (file.read_at(0, header, 12) != 12 || !same_identifier(header, "RIFF")) return false;
+  uint8_t chunk[8];
+  if (file.read_at(12, chunk, 8) != 8 || !same_identifier(chunk, "fmt ")) return false;
+  uint64_t at = 20 + uint64_t{little_endian_32(chunk + 4)};
+  if (at > file.size()) return false;  // the format block is not there in full
+  for (;;) {
+    if (file.read_at(at, chunk, 8) != 8) return false;
+    at += 8;
+    size = little_endian_32(chunk + 4);
+    if (same_identifier(chunk, "data")) {
+      offset = at;
+      return true;
+    }
+    at += size;
+  }
+}
+
+}  // namespace
+
+int punctuation_silence(char c) {
+  switch (c) {
+    case ',':
+      return 4000;
+    case '.':
+    case ':':
+      return 8000;
+    case ';':
+      return 6000;
+    default:
+      return 0;
+  }
+}
+
+void Concatenator::synthesize_phonemes(std::string_view phonemes,
+                                       bool without_punctuation_silences) {
+  if (!output_.allocated()) return;
+  output_.reset();
+  phonemes_ = phonemes;
+  position_ = 0;
+  punctuation_silences_ = !without_punctuation_silences;
+  stress_mode_ = kWordStart;
+  while (position_ < phonemes_.size()) {
+    const std::string group = next_group();
+    split_group(group, LengthFactor::whole());
+    // A word gap after "]" and after a "/" that ended an overlong group,
+    // but not after a blank and not at the very end.
+    if (position_ < phonemes_.size() && position_ > 0 && phonemes_[position_ - 1] != ' ') {
+      output_.append_silence(settings_.word_gap);
+    }
+  }
+  output_.flush_output();
+  phonemes_ = {};
+}
+
+// The next group of phoneme letters (at most 40 characters), up to a blank,
+// a "]", or a "/" that follows more than 8 characters; the position ends
+// past that end mark.
+std::string Concatenator::next_group() {
+  if (phonemes_[position_] == '[') {
+    stress_mode_ = kWordStart;
+    ++position_;
+  }
+  std::string group;
+  while (position_ < phonemes_.size()) {
+    const char c = phonemes_[position_];
+    if (c == ' ' || c == ']') break;
+    if (c == '/') {
+      if (group.size() > kSpellingGroupLength) break;
+      ++position_;
+      continue;
+    }
+    append_within(group, c, kGroupCapacity);
+    ++position_;
+    if (c == '_' && position_ < phonemes_.size()) {
+      append_within(group, phonemes_[position_], kGroupCapacity);
+      ++position_;
+    }
+  }
+  ++position_;
+  if (punctuation_silences_ && group.size() == 2 && group[0] == '_') {
+    if (const int silence = punctuation_silence(group[1]); silence > 0) {
+      output_.append_silence(silence);
+      group.clear();
+    }
+  }
+  return group;
+}
+
+void Concatenator::split_group(std::string_view s, LengthFactor f) {
+  const size_t l = s.size();
+  if (l == 0) return;
+  if (l == 1) {
+    play_chunk(s, f);
+    return;
+  }
+  if (l > 2 && split_at_consonants(s, f)) return;
+  if (is_glide(s[l - 1]) && split_before_glide(s, f)) return;
+  if (s != "_s" && s[l - 1] == 's') {
+    split_group(s.substr(0, l - 1), LengthFactor::tenths(7));
+    play_chunk("s", f);
+    return;
+  }
+  play_chunk(s, f);
+}
+
+// A group of three or more: a leading consonant pair (but dj, rr, ks and
+// tch stay together), a final rr, or a final consonant goes apart.
+bool Concatenator::split_at_consonants(std::string_view s, LengthFactor f) {
+  const size_t l = s.size();
+  const std::string_view pair = s.substr(0, 2);
+  if (is_phoneme_consonant(s[0]) && is_phoneme_consonant(s[1]) && pair != "dj" && pair != "rr" &&
+      pair != "ks" && s.substr(0, 3) != "tch") {
+    play_chunk(s.substr(0, 1), LengthFactor::whole());
+    split_group(s.substr(1), f);
+    return true;
+  }
+  if (s.ends_with("rr")) {
+    split_group(s.substr(0, l - 2), f);
+    play_chunk("rr", f);
+    return true;
+  }
+  if (is_phoneme_consonant(s[l - 1])) {
+    split_group(s.substr(0, l - 1), f);
+    split_group(s.substr(l - 1), f);
+    return true;
+  }
+  return false;
+}
+
+// A group ending in a glide: what comes before it at 60 %, then the glide
+// with the letter before it. A modifier moves behind the glide: "ka~w" is
+// heard as "ka^" shortened, then "aw~".
+bool Concatenator::split_before_glide(std::string_view s, LengthFactor f) {
+  const size_t l = s.size();
+  const char before = s[l - 2];
+  if (l < 3) return false;
+  if (is_vowel_or_glide(before)) {
+    split_group(s.substr(0, l - 1), LengthFactor::tenths(6));
+    play_chunk(s.substr(l - 2), f);
+    return true;
+  }
+  if (before != '^' && before != '~') return false;
+  if (l > 3) {
+    std::string rest(s.substr(0, before == '^' ? l - 1 : l - 2));
+    if (before == '~') rest += '^';
+    split_group(rest, LengthFactor::tenths(6));
+  }
+  const char chunk[] = {s[l - 3], s[l - 1], s[l - 2]};
+  play_chunk(std::string_view(chunk, 3), f);
+  return true;
+}
+
+void Concatenator::play_chunk(std::string_view t, LengthFactor f) {
+  t = cut(t, kChunkCapacity);
+  if (t.empty()) return;
+  if (t[0] == '_') {
+    if (t.size() > 1) {
+      play_unit("_" + std::to_string(static_cast<unsigned>(byte_of(t[1]))), stress_mode_, f);
+    }
+    return;
+  }
+  std::string unit = "$";
+  bool stressed = false;
+  for (const char ch : t) {
+    if (is_stressed_vowel(ch)) {
+      stressed = true;
+      stress_mode_ = kStressed;
+    }
+    if (ch == '^' || ch == '~') {
+      play_unit(unit + (ch == '^' ? "CIRC" : "TIL"), stress_mode_, f);
+      unit = "$";
+    } else {
+      append_within(unit, ch, kChunkCapacity);
+    }
+  }
+  if (unit != "$") play_unit(unit, stress_mode_, f);
+  if (stressed) stress_mode_ = kAfterStress;
+}
+
+void Concatenator::play_unit(std::string_view n, int mode, LengthFactor f) {
+  n = cut(n, kUnitNameCapacity);
+  if (n.empty()) return;
+  const bool heard = n[0] == '_' ? read_character_recording(n) : read_unit(n, mode, f);
+  if (heard) return;
+  const size_t l = n.size();
+  if (l <= 2) {
+    output_.noise_burst();
+    return;
+  }
+  const char last = n[l - 1];
+  if (is_vowel_or_glide(last)) {
+    play_unit(n.substr(0, l - 1), mode, f.nine_tenths());
+    play_unit(std::string("$") + last, mode, f);
+    return;
+  }
+  if (n.ends_with("CIRC") && l > 6) {
+    play_unit(n.substr(0, l - 5), mode, f.nine_tenths());
+    play_unit("$" + std::string(n.substr(l - 5)), mode, f);
+    return;
+  }
+  if (n.ends_with("TIL")) {
+    const std::string_view base = n.substr(0, l - 3);
+    const char base_last = base.empty() ? '\0' : to_upper_ascii(base.back());
+    if (base_last == 'I' || base_last == 'U') {
+      play_unit(base, mode, f.nine_tenths());
+    } else {
+      play_unit(std::string(base) + "CIRC", kStressed, f.nine_tenths());
+    }
+    play_unit("$nn", kWordStart, LengthFactor::tenths(9));
+  }
+}
+
+bool Concatenator::read_unit(std::string_view n, int mode, LengthFactor f) {
+  const std::optional<UnitEntry> entry = database_.index().find(upper_case(n));
+  if (!entry) return false;
+  int64_t length = entry->length;
+  if (mode < kStressed && n.size() > 2) {
+    length -= settings_.cut_length;
+    if (length < settings_.kept_length) {
+      length = std::min<int64_t>(entry->length, settings_.kept_length);
+    }
+  }
+  const auto count = static_cast<size_t>(
+      std::min<int64_t>(f.scale(length), static_cast<int64_t>(OutputBuffer::kLargestAppend)));
+  const std::span<uint8_t> room = output_.reserve(count);
+  output_.commit(database_.read_data(entry->offset, room.data(), room.size()));
+  return true;
+}
+
+bool Concatenator::read_character_recording(std::string_view n) {
+  const std::unique_ptr<ReadOnlyFile> file =
+      ReadOnlyFile::open(database_.directories().letters + std::string(n) + ".wav");
+  if (file == nullptr) return false;
+  uint64_t offset = 0;
+  uint32_t size = 0;
+  if (!find_data_chunk(*file, offset, size) || size == 0) return false;
+  const std::span<uint8_t> room = output_.reserve(std::min<size_t>(size, kRecordingLimit));
+  output_.commit(file->read_at(offset, room.data(), room.size()));
+  return true;
+}
+
+}  // namespace zorave::synth

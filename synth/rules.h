@@ -1,0 +1,62 @@
+// The translation rules of the rules file ("regras.rgr"): one rule per line,
+// left context "(" match ")" right context "=" output, with an optional
+// "|" comment. The rules are kept in 64 lists, one for each character from
+// blank (32) to underscore (95), keyed by the first character of the match;
+// within a list the order of the file is the order in which they are tried.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zorave::synth {
+
+inline constexpr size_t kContextCapacity = 5;
+inline constexpr size_t kMatchCapacity = 5;
+inline constexpr size_t kOutputCapacity = 11;
+
+struct TranslationRule {
+  std::string left;    // at most 5 characters
+  std::string match;   // at most 5 characters
+  std::string right;   // at most 5 characters
+  std::string output;  // at most 11 characters
+
+  bool operator==(const TranslationRule&) const = default;
+};
+
+// Cuts one line of the rules file into its four parts. A missing delimiter
+// makes the part it would end run to the end of the line and leaves every
+// later part empty; each part keeps only as many characters as it holds.
+TranslationRule cut_rule_line(std::string_view line);
+
+class RuleLists {
+ public:
+  static constexpr int kFirstCode = 32;
+  static constexpr int kLastCode = 95;
+  static constexpr int kListCount = kLastCode - kFirstCode + 1;
+
+  using List = std::vector<TranslationRule>;
+
+  // Builds the lists anew from the file; false when it cannot be opened.
+  // A line whose match is empty or begins with a character outside 32..95
+  // belongs to no list and is left out.
+  bool load(platform::FileSystem& files, const std::string& path);
+  // Frees every rule; all lists are empty afterwards.
+  void release();
+  // Appends a rule to its list; false (and nothing stored) when it has none.
+  bool add(TranslationRule rule);
+
+  // The list of a character code from 32 to 95.
+  const List& list_for(unsigned char code) const { return lists_[code - kFirstCode]; }
+  static bool has_list(unsigned char code) { return code >= kFirstCode && code <= kLastCode; }
+  size_t rule_count() const;
+
+ private:
+  std::array<List, kListCount> lists_;
+};
+
+}  // namespace zorave::synth

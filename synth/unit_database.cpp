@@ -1,0 +1,101 @@
+#include "synth/unit_database.h"
+
+#include <algorithm>
+
+#include "platform/encoding.h"
+
+#ifndef ZORAVE_FAMILY_DIR
+#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
+#endif
+
+namespace zorave::synth {
+namespace {
+
+constexpr const char* kSettingsFile = "ZORAVE.INI";
+constexpr const char* kSection = "TRADUTOR";
+
+uint32_t little_endian(const uint8_t* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+std::string with_separator(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+std::optional<std::vector<uint8_t>> read_whole(const std::string& path) {
+  const std::unique_ptr<ReadOnlyFile> file = ReadOnlyFile::open(path);
+  if (file == nullptr) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->size()));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+}  // namespace
+
+std::string_view UnitIndex::name_of(size_t entry) const {
+  const uint8_t* at = bytes_.data() + entry * kEntrySize;
+  const size_t length = std::min<size_t>(at[0], kNameCapacity);
+  return std::string_view(reinterpret_cast<const char*>(at + 1), length);
+}
+
+std::optional<UnitEntry> UnitIndex::find(std::string_view name) const {
+  size_t low = 0;
+  size_t high = count();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const std::string_view candidate = name_of(middle);
+    if (candidate == name) {
+      const uint8_t* at = bytes_.data() + middle * kEntrySize;
+      return UnitEntry{static_cast<uint16_t>(little_endian(at + 9, 2)), little_endian(at + 11, 4)};
+    }
+    if (candidate < name) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return std::nullopt;
+}
+
+DirectoryDefaults installed_directory_defaults() {
+  const std::string family = with_separator(platform::utf8_to_cp1252(ZORAVE_FAMILY_DIR));
+  return DirectoryDefaults{family + "som/letras", family + "som/difones"};
+}
+
+std::string read_directory_setting(platform::Profile& profile, platform::FileSystem& files,
+                                   const std::string& key, const std::string& fallback) {
+  std::string directory = profile.get_string(kSection, key, fallback, kSettingsFile);
+  if (directory.size() > kDirectoryCapacity) directory.resize(kDirectoryCapacity);
+  if (directory.empty() || !files.can_enter_directory(directory)) return "";
+  return with_separator(std::move(directory));
+}
+
+bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files,
+                         const std::string& database_name, const DirectoryDefaults& defaults) {
+  close();
+  directories_.letters = read_directory_setting(profile, files, "dirLetras", defaults.letters);
+  if (directories_.letters.empty()) return false;
+  directories_.diphones = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
+  if (directories_.diphones.empty()) return false;
+  const std::string base = directories_.diphones + database_name;
+  std::optional<std::vector<uint8_t>> index = read_whole(base + ".IND");
+  if (!index) return false;
+  index_ = UnitIndex(std::move(*index));
+  data_ = ReadOnlyFile::open(base + ".DIF");
+  return data_ != nullptr;
+}
+
+void VoiceDatabase::close() {
+  index_ = UnitIndex();
+  data_.reset();
+}
+
+size_t VoiceDatabase::read_data(uint32_t offset, uint8_t* out, size_t count) const {
+  if (data_ == nullptr) return 0;
+  return data_->read_at(offset, out, count);
+}
+
+}  // namespace zorave::synth

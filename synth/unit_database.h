@@ -1,0 +1,93 @@
+// The voice database of the built-in synthesizer: the unit index (".IND"),
+// held whole in memory, and the unit data file (".DIF"), kept open, both in
+// the diphone directory; and the directory of the character recordings.
+//
+// Unit index: 15-byte entries without a header, sorted by name (ordinal):
+//   0: name length (0 to 8); 1..8: name, upper case; 9..10: unit length,
+//   little-endian; 11..14: offset of the unit in the data file, little-endian.
+// A remainder shorter than 15 bytes at the end is ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "synth/read_only_file.h"
+
+namespace zorave::synth {
+
+struct UnitEntry {
+  uint16_t length = 0;
+  uint32_t offset = 0;
+};
+
+class UnitIndex {
+ public:
+  static constexpr size_t kEntrySize = 15;
+  static constexpr size_t kNameCapacity = 8;
+
+  UnitIndex() = default;
+  explicit UnitIndex(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  size_t count() const { return bytes_.size() / kEntrySize; }
+  // Binary search for an upper-case name.
+  std::optional<UnitEntry> find(std::string_view name) const;
+
+  std::string_view name_of(size_t entry) const;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Where the database lives; read straight from the copy of the settings
+// file in the system directory.
+struct DatabaseDirectories {
+  std::string letters;   // the synthesizer letters directory, with a trailing "/"
+  std::string diphones;  // the diphone directory, with a trailing "/"
+};
+
+// The directory values used when the settings file has none.
+struct DirectoryDefaults {
+  std::string letters;
+  std::string diphones;
+};
+
+// Under the installation's family directory: "som/letras" and "som/difones".
+DirectoryDefaults installed_directory_defaults();
+
+inline constexpr size_t kDirectoryCapacity = 79;
+
+// Reads one of the two directory keys of section "TRADUTOR" from the bare
+// "ZORAVE.INI" (at most 79 characters); empty when the directory does not
+// exist, else the directory with a trailing "/".
+std::string read_directory_setting(platform::Profile& profile, platform::FileSystem& files,
+                                   const std::string& key, const std::string& fallback);
+
+class VoiceDatabase {
+ public:
+  // Reads the directories, the whole index and opens the data file; false
+  // when a directory does not exist or either file does not open. The
+  // current directory is never changed.
+  bool open(platform::Profile& profile, platform::FileSystem& files,
+            const std::string& database_name, const DirectoryDefaults& defaults);
+  void close();
+  bool is_open() const { return data_ != nullptr; }
+
+  const DatabaseDirectories& directories() const { return directories_; }
+  const UnitIndex& index() const { return index_; }
+  // Reads up to `count` bytes of the data file at `offset`; the number read.
+  size_t read_data(uint32_t offset, uint8_t* out, size_t count) const;
+
+ private:
+  DatabaseDirectories directories_;
+  UnitIndex index_;
+  std::unique_ptr<ReadOnlyFile> data_;
+};
+
+}  // namespace zorave::synth

@@ -1,0 +1,101 @@
+// The synthesizer heard through the wave player on the virtual platform.
+#include "synth/player_speech.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/wave_player.h"
+#include "console/console.h"
+#include "platform/virtual/virtual_platform.h"
+#include "synth/synthesizer.h"
+#include "tests/synth/synth_fixture.h"
+
+namespace zorave::synth::testing {
+namespace {
+
+class PlayerSpeechTest : public ::testing::Test {
+ protected:
+  void start(const std::string& script, const std::string& speed_keys) {
+    root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
+                                      "\nDIRDIFONES=" + (root_ / "difones") +
+                                      "\n[SINTETIZADOR]\nDIFONES3=TESTE\nCORTEFON3=400\n" +
+                                      speed_keys);
+    root_.make_directory("letras");
+    const auto [index, data] = unit_database({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
+    root_.write("difones/TESTE.IND", index);
+    root_.write("difones/TESTE.DIF", data);
+    root_.write("difones/regras.rgr", "");
+    root_.write("difones/portug.exc", "");
+
+    platform::VirtualOptions options;
+    platform::KeyScriptError error;
+    ASSERT_TRUE(platform::parse_key_script(script, options.keys, error)) << error.text;
+    options.throw_at_end = true;
+    options.system_directory = root_ / "sys";
+    platform_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
+    platform::Platform& p = platform_->platform();
+    console_ = std::make_unique<console::Console>(p);
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform_->wave_out());
+    speech_ = std::make_unique<PlayerSpeech>(*console_, *player_, p.events);
+    configuration_ = std::make_unique<talk::Configuration>(p.profile, p.files, root_ / "start");
+    synthesizer_ = std::make_unique<Synthesizer>(
+        SynthesizerServices{p.files, p.profile, *configuration_, *speech_});
+    synthesizer_->apply_synthesizer_settings(3);
+    ASSERT_EQ(synthesizer_->start_synthesizer(), 0);
+  }
+  std::vector<uint8_t> heard_bytes() const {
+    std::vector<uint8_t> bytes;
+    for (const auto& buffer : platform_->wave_out().played()) {
+      bytes.insert(bytes.end(), buffer.bytes.begin(), buffer.bytes.begin() + buffer.heard);
+    }
+    return bytes;
+  }
+
+  zorave::testing::TempDir root_;
+  std::unique_ptr<platform::VirtualPlatform> platform_;
+  std::unique_ptr<console::Console> console_;
+  std::unique_ptr<audio::WavePlayer> player_;
+  std::unique_ptr<PlayerSpeech> speech_;
+  std::unique_ptr<talk::Configuration> configuration_;
+  std::unique_ptr<Synthesizer> synthesizer_;
+};
+
+TEST_F(PlayerSpeechTest, SynthesisIsPlayedAndWaitedFor) {
+  start("", "PAUSAVIRG3=90\n");
+  EXPECT_FALSE(player_->period_cutting);
+  EXPECT_EQ(speech_->pause_lengths().comma, 90);
+  synthesizer_->synthesize_phonemes("[k/A/ z/a]", false);
+  const auto& played = platform_->wave_out().played();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].format, (platform::WaveFormat{11025, 8, 1}));
+  std::vector<uint8_t> expected(3001, 10);
+  expected.insert(expected.end(), 2601, 11);
+  expected.back() = 128;  // the wave player ends each piece on the midpoint
+  EXPECT_EQ(heard_bytes(), expected);
+  // It returns once the sound has been heard: 5602 samples at 11025 a second.
+  EXPECT_GE(platform_->clock().elapsed_ms(), 508u);
+  EXPECT_FALSE(player_->wave_playing());
+}
+
+TEST_F(PlayerSpeechTest, SettingsOfTheSpeedSwitchThePlayer) {
+  start("", "CORTAFALA3=S\nRAPIDINHO3=sim\n");
+  EXPECT_TRUE(player_->period_cutting);
+  EXPECT_TRUE(player_->quick_playback);
+}
+
+TEST_F(PlayerSpeechTest, AKeyCutsALongTextShortAndStaysQueued) {
+  start("{+100}x", "");
+  std::string phonemes;
+  for (int word = 0; word < 60; ++word) phonemes += "[ka]";  // about 15 seconds
+  synthesizer_->synthesize_phonemes(phonemes, false);
+  EXPECT_LT(platform_->clock().elapsed_ms(), 1000u);
+  EXPECT_LT(heard_bytes().size(), 11025u);
+  EXPECT_TRUE(console_->key_available());
+  EXPECT_EQ(console_->read_key(), 'x');
+}
+
+}  // namespace
+}  // namespace zorave::synth::testing

@@ -1,0 +1,173 @@
+// Fixtures of the synthesizer tests: settings, rules and exceptions files, a
+// tiny unit database whose every unit has samples of one value of its own,
+// character recordings, and an output that records what would be heard.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/posix_files.h"
+#include "platform/posix/private_profile.h"
+#include "synth/speech_output.h"
+#include "synth/synthesizer.h"
+#include "talk/config.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave::synth::testing {
+
+// Records every played image and every wait.
+class RecordingOutput : public SpeechOutput {
+ public:
+  void play_sound_and_wait(std::span<const uint8_t> image) override {
+    images.emplace_back(image.begin(), image.end());
+    events.push_back("play");
+  }
+  void wait_while_speech_busy() override { events.push_back("wait"); }
+  void set_playback(const PlaybackSwitches& switches) override { playback = switches; }
+  void set_pause_lengths(const PauseLengths& lengths) override { pauses = lengths; }
+
+  // The samples of every image, in order.
+  std::vector<uint8_t> samples() const {
+    std::vector<uint8_t> all;
+    for (const auto& image : images) all.insert(all.end(), image.begin() + 44, image.end());
+    return all;
+  }
+
+  std::vector<std::vector<uint8_t>> images;
+  std::vector<std::string> events;
+  PlaybackSwitches playback;
+  PauseLengths pauses;
+};
+
+struct Unit {
+  std::string name;
+  size_t length;
+  uint8_t value;
+};
+
+// A run of equal samples.
+struct SampleRun {
+  uint8_t value;
+  size_t count;
+  bool operator==(const SampleRun&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SampleRun& run) {
+  return out << "{" << int(run.value) << " x" << run.count << "}";
+}
+
+inline std::vector<SampleRun> runs_of(const std::vector<uint8_t>& samples) {
+  std::vector<SampleRun> runs;
+  for (const uint8_t sample : samples) {
+    if (!runs.empty() && runs.back().value == sample) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({sample, 1});
+    }
+  }
+  return runs;
+}
+
+inline std::string little_endian(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// The .IND and .DIF files of units given in any order.
+inline std::pair<std::string, std::string> unit_database(std::vector<Unit> units) {
+  std::sort(units.begin(), units.end(),
+            [](const Unit& a, const Unit& b) { return a.name < b.name; });
+  std::string index;
+  std::string data;
+  for (const Unit& unit : units) {
+    std::string name = unit.name.substr(0, 8);
+    index += static_cast<char>(name.size());
+    index += name + std::string(8 - name.size(), '\0');
+    index += little_endian(static_cast<uint32_t>(unit.length), 2);
+    index += little_endian(static_cast<uint32_t>(data.size()), 4);
+    data += std::string(unit.length, static_cast<char>(unit.value));
+  }
+  return {index, data};
+}
+
+// A RIFF file with a format block and a data block of `count` samples.
+inline std::string wave_file(size_t count, uint8_t value) {
+  std::string fmt = little_endian(1, 2) + little_endian(1, 2) + little_endian(11025, 4) +
+                    little_endian(11025, 4) + little_endian(1, 2) + little_endian(8, 2);
+  return "RIFF" + little_endian(static_cast<uint32_t>(36 + count), 4) + "WAVE" + "fmt " +
+         little_endian(16, 4) + fmt + "data" + little_endian(static_cast<uint32_t>(count), 4) +
+         std::string(count, static_cast<char>(value));
+}
+
+// A family directory with the settings file, the letters and diphone
+// directories, and a synthesizer over them at speed 3.
+class SynthFixture : public ::testing::Test {
+ protected:
+  static constexpr uint8_t kSilence = 128;
+
+  std::string letters() const { return root_ / "letras"; }
+  std::string diphones() const { return root_ / "difones"; }
+
+  void write_settings(const std::string& synthesizer_keys) {
+    root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + letters() + "\nDIRDIFONES=" +
+                                      diphones() + "\n[SINTETIZADOR]\n" + synthesizer_keys);
+  }
+  void write_database(const std::vector<Unit>& units, const std::string& name = "TESTE") {
+    const auto [index, data] = unit_database(units);
+    root_.write("difones/" + name + ".IND", index);
+    root_.write("difones/" + name + ".DIF", data);
+  }
+  void write_translator_files(const std::string& rules, const std::string& exceptions) {
+    root_.write("difones/regras.rgr", rules);
+    root_.write("difones/portug.exc", exceptions);
+  }
+  void write_recording(int code, size_t count, uint8_t value) {
+    root_.write("letras/_" + std::to_string(code) + ".wav", wave_file(count, value));
+  }
+
+  // Settings of speed 3 with the given cut, kept length and word gap.
+  void standard_setup(const std::vector<Unit>& units, int cut = 400, int kept = 0, int gap = 100) {
+    write_settings("DIFONES3=TESTE\nCORTEFON3=" + std::to_string(cut) + "\nSOBRAFON3=" +
+                   std::to_string(kept) + "\nINTERPAL3=" + std::to_string(gap) + "\n");
+    write_database(units);
+    write_translator_files("", "");
+    root_.make_directory("letras");
+  }
+
+  Synthesizer& synthesizer() {
+    if (synthesizer_ == nullptr) {
+      profile_ = std::make_unique<platform::PrivateProfile>(root_ / "sys");
+      configuration_ = std::make_unique<talk::Configuration>(*profile_, files_, root_ / "start");
+      synthesizer_ = std::make_unique<Synthesizer>(
+          SynthesizerServices{files_, *profile_, *configuration_, output_},
+          DirectoryDefaults{root_ / "none/letras", root_ / "none/difones"});
+    }
+    return *synthesizer_;
+  }
+  int start(int speed = 3) {
+    synthesizer().apply_synthesizer_settings(speed);
+    return synthesizer().start_synthesizer();
+  }
+  std::vector<SampleRun> heard(const std::string& phonemes, bool without_silences = false) {
+    output_.images.clear();
+    synthesizer().synthesize_phonemes(phonemes, without_silences);
+    return runs_of(output_.samples());
+  }
+
+  zorave::testing::TempDir root_;
+  platform::PosixFileSystem files_;
+  std::unique_ptr<platform::PrivateProfile> profile_;
+  std::unique_ptr<talk::Configuration> configuration_;
+  RecordingOutput output_;
+  std::unique_ptr<Synthesizer> synthesizer_;
+};
+
+}  // namespace zorave::synth::testing

@@ -1,0 +1,208 @@
+// Start-up and release of the synthesizer, its settings per speed, and a
+// voice database that is missing or damaged.
+#include "synth/synthesizer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/synth/synth_fixture.h"
+
+namespace zorave::synth::testing {
+namespace {
+
+const std::vector<Unit> kUnits = {{"$KA", 3001, 10}, {"$ZA", 3001, 11}};
+
+using Runs = std::vector<SampleRun>;
+
+class SynthesizerTest : public SynthFixture {};
+
+TEST_F(SynthesizerTest, SettingsOfEverySpeed) {
+  write_settings(
+      "DIFONES1=LENTO\nCORTEFON1=100\nSOBRAFON1=200\nINTERPAL1=300\nCORTAFALA1=N\n"
+      "RAPIDINHO1=nao\nPAUSAPONTO1=1\nPAUSAVIRG1=2\nPAUSADOISPONTOS1=3\n"
+      "DIFONES2=DIFONESDOIS\nCORTEFON2=12a\nSOBRAFON2=12a\nINTERPAL2=$20\nCORTAFALA2=sim\n"
+      "RAPIDINHO2=S\nPAUSAPONTO2=abc\nPAUSAVIRG2=-5\nPAUSADOISPONTOS2=0x10\n"
+      "DIFONES4=D4\nCORTEFON4=x\nSOBRAFON4=-\nINTERPAL4=+7\nCORTAFALA4=1\nRAPIDINHO4=0\n"
+      "DIFONES5=D5\nCORTEFON5=  40\nSOBRAFON5=  50\nPAUSAPONTO5=9999999999\n");
+  const struct {
+    int speed;
+    SpeedSettings expected;
+  } cases[] = {
+      {1, {{"LENTO", 100, 200, 300}, {false, false}, {1, 2, 3}}},
+      // Lenient reads the leading number; strict takes the default instead.
+      {2, {{"DIFONESD", 12, 0, 32}, {true, true}, {250, -5, 16}}},
+      // No key at all: the values of a missing setting, not the initial ones.
+      {3, {{"", 0, 0, 0}, {false, false}, {250, 150, 200}}},
+      {4, {{"D4", 0, 0, 7}, {true, true}, {250, 150, 200}}},
+      {5, {{"D5", 40, 50, 0}, {false, false}, {2147483647, 150, 200}}},
+  };
+  for (const auto& c : cases) {
+    synthesizer().apply_synthesizer_settings(c.speed);
+    EXPECT_EQ(synthesizer().settings(), c.expected) << "speed " << c.speed;
+    EXPECT_EQ(output_.playback, c.expected.playback) << "speed " << c.speed;
+    EXPECT_EQ(output_.pauses, c.expected.pauses) << "speed " << c.speed;
+  }
+}
+
+TEST_F(SynthesizerTest, InitialSettingsHoldUntilASpeedIsApplied) {
+  EXPECT_EQ(synthesizer().unit_settings(), (UnitSettings{"DIFONES2", 400, 0, 100}));
+  EXPECT_EQ(synthesizer().settings().pauses, (PauseLengths{250, 150, 200}));
+}
+
+TEST(StrictNumberTest, TheWholeValueMustBeANumber) {
+  EXPECT_EQ(strict_number("12"), 12);
+  EXPECT_EQ(strict_number("  -3"), -3);
+  EXPECT_EQ(strict_number("+4"), 4);
+  EXPECT_EQ(strict_number("$ff"), 255);
+  EXPECT_EQ(strict_number("0X1f"), 31);
+  EXPECT_EQ(strict_number("x10"), 16);
+  for (const char* bad : {"", " ", "3 ", "12a", "-", "+", "$", "0x", "a", "1.5", "$-1"}) {
+    EXPECT_FALSE(strict_number(bad)) << bad;
+  }
+}
+
+TEST_F(SynthesizerTest, StartsAndReleases) {
+  standard_setup(kUnits);
+  const std::string before = files_.current_directory();
+  EXPECT_EQ(start(), 0);
+  EXPECT_TRUE(synthesizer().started());
+  EXPECT_EQ(files_.current_directory(), before);
+  EXPECT_EQ(synthesizer().letters_directory(), letters() + "/");
+  EXPECT_EQ(synthesizer().diphone_directory(), diphones() + "/");
+  EXPECT_EQ(heard("[ka]"), (Runs{{10, 2601}}));
+
+  synthesizer().release_synthesizer();
+  EXPECT_FALSE(synthesizer().started());
+  EXPECT_EQ(heard("[ka]"), Runs{});  // nothing until the next start
+  EXPECT_TRUE(output_.images.empty());
+
+  EXPECT_EQ(start(), 0);  // a speed change: release, then start again
+  EXPECT_EQ(heard("[ka]"), (Runs{{10, 2601}}));
+}
+
+TEST_F(SynthesizerTest, StartUpFailures) {
+  standard_setup(kUnits);
+  const std::string keys = "DIFONES3=TESTE\n";
+  const std::string before = files_.current_directory();
+  const auto fails_with = [&](int code, const std::string& what) {
+    synthesizer_.reset();
+    EXPECT_EQ(start(), code) << what;
+    EXPECT_EQ(files_.current_directory(), before) << what;
+  };
+  std::filesystem::rename(diphones() + "/portug.exc", root_ / "portug.exc");
+  fails_with(2, "no exceptions file");
+  std::filesystem::rename(diphones() + "/regras.rgr", root_ / "regras.rgr");
+  fails_with(2, "no rules file");
+  std::filesystem::remove(diphones() + "/TESTE.DIF");
+  fails_with(1, "no data file");
+  std::filesystem::remove(diphones() + "/TESTE.IND");
+  fails_with(1, "no index file");
+  std::filesystem::create_directory(diphones() + "/TESTE.IND");
+  fails_with(1, "an index that is a directory");
+  std::filesystem::remove_all(diphones());
+  fails_with(1, "no diphone directory");
+  std::filesystem::remove_all(letters());
+  fails_with(1, "no letters directory");
+
+  // With no DIFONES3 key the name is empty, and so the database is missing.
+  standard_setup(kUnits);
+  write_settings("CORTEFON3=400\n");
+  fails_with(1, "no database name");
+  EXPECT_EQ(synthesizer().database_name(), "");
+}
+
+TEST_F(SynthesizerTest, DirectoriesComeFromTheSystemCopyOfTheSettings) {
+  standard_setup(kUnits);
+  // A copy in the start directory is not looked at for the directories.
+  root_.write("start/ZORAVE.INI", "[TRADUTOR]\ndirLetras=/nenhum\n");
+  EXPECT_EQ(start(), 0);
+  // Without the keys the defaults are used: here, directories that are missing.
+  root_.write("sys/ZORAVE.INI", "[SINTETIZADOR]\nDIFONES3=TESTE\n");
+  synthesizer_.reset();
+  EXPECT_EQ(start(), 1);
+  // A trailing separator is not doubled.
+  root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + letters() + "/\nDIRDIFONES=" +
+                                    diphones() + "/\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
+  synthesizer_.reset();
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(synthesizer().letters_directory(), letters() + "/");
+}
+
+TEST_F(SynthesizerTest, TranslatesThroughTheLoadedFiles) {
+  standard_setup(kUnits);
+  write_translator_files("(C)=k\n(A)=a\n", "casa=cas\n");
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(synthesizer().translate_to_phonemes("casa"), "[k/a/ /_S]");
+  EXPECT_EQ(synthesizer().translate_to_phonemes("CASAS"), "[k/a/ /_S/ /_S]");
+}
+
+TEST_F(SynthesizerTest, ADamagedDatabaseGivesWhatCanBeRead) {
+  standard_setup(kUnits);
+  auto [index, data] = unit_database({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
+  // $ZA's offset is moved past the end; the data file is 1000 bytes short;
+  // a stray remainder follows the last entry; $ZB's name says 200 letters.
+  index.replace(15 + 11, 4, little_endian(1u << 30, 4));
+  index += std::string("\xC8$ZB") + std::string(13, '\x01');
+  index += "xyz";
+  data.resize(data.size() - 1000);
+  root_.write("difones/TESTE.IND", index);
+  root_.write("difones/TESTE.DIF", data);
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(heard("[kA]"), (Runs{{10, 3001}}));
+  EXPECT_EQ(heard("[za]"), Runs{});
+  EXPECT_EQ(heard("[zb]"), Runs{});
+  // The data file is cut inside $KA's neighbour: what is there is heard.
+  synthesizer().release_synthesizer();
+  write_database({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
+  root_.write("difones/TESTE.DIF", std::string(3001, '\x0A') + std::string(500, '\x0B'));
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(heard("[zA]"), (Runs{{11, 500}}));
+}
+
+TEST_F(SynthesizerTest, CharacterRecordingsOfEveryShape) {
+  standard_setup(kUnits);
+  ASSERT_EQ(start(), 0);
+  const std::string fmt =
+      std::string("\x01\x00\x01\x00\x11\x2B\x00\x00\x11\x2B\x00\x00\x01\x00\x08\x00", 16);
+  const auto riff = [](const std::string& body) {
+    return "RIFF" + little_endian(0, 4) + "WAVE" + body;
+  };
+  const auto chunk = [](const std::string& id, const std::string& body) {
+    return id + little_endian(static_cast<uint32_t>(body.size()), 4) + body;
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    Runs runs;
+  } cases[] = {
+      {"plain", wave_file(100, 50), {{50, 100}}},
+      {"identifiers in any case",
+       "riff" + little_endian(0, 4) + "WAVE" + chunk("FMT ", fmt) +
+           chunk("Data", std::string(90, '\x33')),
+       {{0x33, 90}}},
+      {"a list before the data",
+       riff(chunk("fmt ", fmt) + chunk("LIST", "abcd") + chunk("data", std::string(80, '\x34'))),
+       {{0x34, 80}}},
+      {"a list first", riff(chunk("LIST", "abcd") + chunk("fmt ", fmt) + chunk("data", "xx")), {}},
+      {"not RIFF", "RIFX" + wave_file(10, 1).substr(4), {}},
+      {"no data", riff(chunk("fmt ", fmt)), {}},
+      {"empty data", riff(chunk("fmt ", fmt) + chunk("data", "")), {}},
+      {"short format block", riff("fmt " + little_endian(400, 4) + fmt), {}},
+      {"short data",
+       riff(chunk("fmt ", fmt) + "data" + little_endian(5000, 4) + std::string(70, '\x35')),
+       {{0x35, 70}}},
+      {"too long for the buffer", wave_file(70000, 54), {{54, 63955}}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    root_.write("letras/_98.wav", c.file);
+    EXPECT_EQ(heard("[ /_b]"), c.runs) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zorave::synth::testing

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fuzz/fuzz_target.h"
 #include "platform/posix/private_profile.h"
 
 namespace {
@@ -51,7 +53,27 @@ void names_from_first_line(std::string_view bytes, std::string& section, std::st
   if (split != std::string_view::npos) key = std::string(line.substr(split + 1));
 }
 
+constexpr char kBinarySeed[] = "[Z\0RAVE]\nk=\xFF\xFE\xC3\xA3\x00v\n";
+
 }  // namespace
+
+const std::vector<std::string>& fuzz_seeds() {
+  static const std::vector<std::string> seeds = {
+      "",
+      "[ZORAVE]\nPGMZORAVE=@/x\n[MENSIVO]\nDIRENVIA=@/saida/\n",
+      "ZORAVE=VOZ\n[zorave]\r\n voz = \"12\" \r\n;comentario\r\nvoz=13\r\n",
+      "[a\n=b\n[]\n==\n'x'='y'\n[A]\nk='v\"\n",
+      std::string(kBinarySeed, sizeof kBinarySeed - 1),
+  };
+  return seeds;
+}
+
+// The characters that make up the settings file's structure.
+const std::vector<std::string>& fuzz_words() {
+  static const std::vector<std::string> words = {"[", "]", "=", ";",  "\"",
+                                                 "'", "@", "/", "\r", "\n"};
+  return words;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

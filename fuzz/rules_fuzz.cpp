@@ -1,0 +1,158 @@
+// Fuzz target for the rules file and the translator: the input is the whole
+// rules file. The synthesizer starts with it, translates fixed texts and
+// the input itself, and synthesizes every phoneme string into memory from a
+// small unit database.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_target.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/private_profile.h"
+#include "synth/rules.h"
+#include "synth/synthesizer.h"
+#include "synth/wave_capture.h"
+#include "talk/config.h"
+
+namespace {
+
+using namespace zorave;
+
+void remove_scratch_directory();
+
+const std::string& scratch_directory() {
+  static const std::string directory = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/rules-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
+  (void)cleanup_registered;
+  return directory;
+}
+
+void remove_scratch_directory() {
+  const std::string& directory = scratch_directory();
+  for (const char* name : {"/ZORAVE.INI", "/regras.rgr", "/portug.exc", "/F.IND", "/F.DIF"}) {
+    ::unlink((directory + name).c_str());
+  }
+  ::rmdir(directory.c_str());
+}
+
+bool write_whole(const std::string& path, std::string_view bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
+std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
+  std::string bytes(1, static_cast<char>(name.size()));
+  bytes += name + std::string(8 - name.size(), '\0');
+  bytes += static_cast<char>(length & 0xFF);
+  bytes += static_cast<char>(length >> 8);
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((offset >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// The settings, an exceptions file and a unit database of a few units, one
+// of them pointing past the end of the data file.
+bool write_fixed_files(const std::string& directory) {
+  const std::string index = entry("$A", 300, 0) + entry("$KA", 900, 300) + entry("$NN", 200, 1200) +
+                            entry("$S", 5000, 1400) + entry("$ZA", 100, 999999);
+  return write_whole(directory + "/ZORAVE.INI",
+                     "[TRADUTOR]\ndirLetras=" + directory + "\nDIRDIFONES=" + directory +
+                         "\n[SINTETIZADOR]\nDIFONES1=F\nCORTEFON1=100\nSOBRAFON1=50\n"
+                         "INTERPAL1=150\n") &&
+         write_whole(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
+         write_whole(directory + "/F.IND", index) &&
+         write_whole(directory + "/F.DIF", std::string(1600, '\x50'));
+}
+
+void check_rules(const synth::RuleLists& rules) {
+  for (int code = synth::RuleLists::kFirstCode; code <= synth::RuleLists::kLastCode; ++code) {
+    for (const synth::TranslationRule& rule : rules.list_for(static_cast<unsigned char>(code))) {
+      if (rule.match.empty() || rule.match.front() != static_cast<char>(code)) std::abort();
+      if (rule.left.size() > 5 || rule.match.size() > 5 || rule.right.size() > 5 ||
+          rule.output.size() > 11) {
+        std::abort();
+      }
+    }
+  }
+}
+
+constexpr char kBinarySeed[] = "(A\0)=a\xFF\n\x01(\xE1)=\x00\n#(S)#= z\r\n";
+
+}  // namespace
+
+const std::vector<std::string>& fuzz_seeds() {
+  static const std::vector<std::string> seeds = {
+      "",
+      "#(S)#= z\n(S)=s|regra geral\n(C)+=s\n(C)=k\n(A)=a\n(O)%=u\n(O)=o\n(A~O)=a~w\n",
+      "%(R)= rr\n|(R)= rr\n(R)[=r\n(L)[=w\n](S)\\= z\n_(E)&=e\n(QU)+= k\n(T)*= tch\n",
+      "(A')=A\n(E^)=e^\n(O~E)=o~y\n(_)= /_\n( )=\n(3)= tres\n(CH)= x\n(NH)= ny\n",
+      "sem parenteses\n()=x\n(a)=a\nABCDEFG(ABCDEFG)HIJKLMN=abcdefghijklmn\n(A)==|\n",
+      std::string(kBinarySeed, sizeof kBinarySeed - 1),
+  };
+  return seeds;
+}
+
+// The delimiters of a rule line, the context symbols and phoneme letters.
+const std::vector<std::string>& fuzz_words() {
+  static const std::vector<std::string> words = {"(", ")",  "=", "|",  "\n", "#", "%",   "&",
+                                                 "*", "+",  "[", "\\", "]",  "_", " ",   "A",
+                                                 "S", "CH", "'", "~",  "^",  "/", "a~w", " z"};
+  return words;
+}
+
+// One synthesizer for the life of the process, as in a program that
+// changes speed: each input is a release followed by a new start.
+struct Voice {
+  explicit Voice(const std::string& directory)
+      : profile(directory),
+        configuration(profile, files, directory),
+        synthesizer(synth::SynthesizerServices{files, profile, configuration, capture}) {
+    synthesizer.apply_synthesizer_settings(1);
+  }
+  platform::PosixFileSystem files;
+  platform::PrivateProfile profile;
+  talk::Configuration configuration;
+  synth::WaveCapture capture;
+  synth::Synthesizer synthesizer;
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string& directory = scratch_directory();
+  static const bool fixed = write_fixed_files(directory);
+  if (!fixed || !write_whole(directory + "/regras.rgr", bytes)) return 0;
+  static Voice voice(directory);
+
+  synth::RuleLists rules;
+  if (!rules.load(voice.files, directory + "/regras.rgr")) std::abort();
+  check_rules(rules);
+
+  synth::Synthesizer& synthesizer = voice.synthesizer;
+  synthesizer.release_synthesizer();
+  if (synthesizer.start_synthesizer() != 0) std::abort();
+  const std::string texts[] = {
+      "casa livros d'\xE1gua a\xE7\xE3o, Whisky w3 BCD.",
+      std::string(bytes.substr(0, 999)),
+  };
+  for (const std::string& text : texts) {
+    const std::string phonemes = synthesizer.translate_to_phonemes(text);
+    synthesizer.synthesize_phonemes(phonemes, false);
+    synthesizer.synthesize_phonemes(phonemes, true);
+  }
+  synthesizer.synthesize_phonemes(bytes.substr(0, 1000), false);
+  voice.capture.clear();
+  return 0;
+}

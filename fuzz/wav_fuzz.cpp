@@ -1,0 +1,186 @@
+// Fuzz target for the WAV reader: the input is a whole file. It is read as
+// the wave player streams files, searched as an in-memory image, and played
+// through the wave player on the virtual platform (with period cutting and
+// quick playback switched by the input's length).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/period_cutting.h"
+#include "audio/wave_file.h"
+#include "audio/wave_image.h"
+#include "audio/wave_player.h"
+#include "console/console.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/virtual/virtual_platform.h"
+
+namespace {
+
+using namespace zorave;
+
+// Sounds longer than this are read and searched but not played, so that
+// every input takes little time.
+constexpr uint64_t kLongestPlayedMs = 3000;
+
+void remove_scratch_directory();
+
+const std::string& scratch_directory() {
+  static const std::string directory = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/wav-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
+  (void)cleanup_registered;
+  return directory;
+}
+
+void remove_scratch_directory() {
+  const std::string& directory = scratch_directory();
+  ::unlink((directory + "/input.wav").c_str());
+  ::rmdir(directory.c_str());
+}
+
+class MemorySource : public audio::ByteSource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t read(uint8_t* into, size_t n) override {
+    const size_t got = std::min(n, size_ - at_);
+    if (got > 0) std::memcpy(into, data_ + at_, got);
+    at_ += got;
+    return got;
+  }
+  bool skip(uint32_t n) override {
+    at_ = static_cast<size_t>(std::min<uint64_t>(size_, static_cast<uint64_t>(at_) + n));
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// Reads the file as the player does and cuts every mono piece; returns
+// whether it would be played, and how long it would sound.
+bool read_as_file(const uint8_t* data, size_t size, uint64_t& sound_ms) {
+  MemorySource source(data, size);
+  static std::vector<uint8_t> piece(audio::kSoundBufferSize);
+  audio::WaveFileHeaders headers;
+  if (!audio::read_wave_headers(source, piece.data(), piece.size(), headers)) return false;
+  uint64_t remaining = headers.data_size;
+  uint64_t total = 0;
+  while (remaining > 0) {
+    const size_t wanted = audio::next_file_piece(remaining);
+    remaining -= wanted;
+    const size_t got = source.read(piece.data(), wanted);
+    if (got == 0) break;
+    total += got;
+    if (headers.format.channels == 1) {
+      const size_t kept = audio::cut_periods(piece.data(), got, headers.format.bits_per_sample,
+                                             headers.format.samples_per_second);
+      if (kept > got) std::abort();
+    }
+  }
+  const uint64_t byte_rate = headers.format.bytes_per_second();
+  sound_ms = byte_rate == 0 ? UINT64_MAX : total * 1000 / byte_rate;
+  return true;
+}
+
+void search_as_image(const uint8_t* data, size_t size) {
+  // A copy of exactly the input's size, so that reading past it is caught.
+  const std::vector<uint8_t> image(data, data + size);
+  audio::WaveSamples found;
+  if (!audio::find_image_samples(image.data(), image.size(), found)) return;
+  if (found.data < image.data() || found.data + found.count > image.data() + image.size()) {
+    std::abort();
+  }
+}
+
+bool write_whole(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(data, 1, size, out) == size;
+  return std::fclose(out) == 0 && written;
+}
+
+void play(const uint8_t* data, size_t size) {
+  const std::string path = scratch_directory() + "/input.wav";
+  if (!write_whole(path, data, size)) return;
+  platform::VirtualOptions options;
+  options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
+  options.throw_at_end = true;
+  platform::VirtualPlatform virtual_platform(std::move(options));
+  console::Console console(virtual_platform.platform());
+  audio::WavePlayer player(console, virtual_platform.wave_out());
+  player.period_cutting = size % 2 == 1;
+  player.quick_playback = size % 3 == 1;
+  const int outcome = player.play_wave_file(path);
+  if (outcome == 0 && player.wave_playing()) std::abort();
+}
+
+}  // namespace
+
+const std::vector<std::string>& fuzz_seeds() {
+  static const std::vector<std::string> seeds = [] {
+    const auto le32 = [](uint32_t v) {
+      return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const auto wav = [&](uint32_t rate, uint16_t channels, uint16_t bits, size_t n,
+                         const std::string& between) {
+      std::vector<uint8_t> header(audio::kWaveHeaderSize);
+      audio::build_wave_header(header.data(), static_cast<uint32_t>(n), rate, channels, bits);
+      std::string samples(n, '\0');
+      for (size_t k = 0; k < n; ++k) samples[k] = static_cast<char>((k * 37) % 256);
+      std::string file(header.begin(), header.begin() + 36);
+      return file + between + "data" + le32(static_cast<uint32_t>(n)) + samples;
+    };
+    return std::vector<std::string>{
+        wav(11025, 1, 8, 1500, ""),
+        wav(16000, 1, 16, 3000, "LIST" + le32(4) + "INFO"),
+        wav(22050, 2, 16, 400, ""),
+        wav(8000, 1, 8, 120, "fact" + le32(0)),
+        std::string("RIFF") + le32(0) + "WAVEfmt " + le32(0) + "data" + le32(0xFFFFFFFF),
+    };
+  }();
+  return seeds;
+}
+
+// The names and sizes that steer the reader.
+const std::vector<std::string>& fuzz_words() {
+  static const std::vector<std::string> words = {"RIFF",
+                                                 "riff",
+                                                 "WAVE",
+                                                 "fmt ",
+                                                 "data",
+                                                 "DATA",
+                                                 "LIST",
+                                                 std::string("\x10\x00\x00\x00", 4),
+                                                 std::string("\x00\x00\x00\x00", 4),
+                                                 std::string("\xFF\xFF\xFF\xFF", 4),
+                                                 std::string("\xFE\xFF\x00\x00", 4),
+                                                 std::string("\x11\x2B\x00\x00", 4),
+                                                 std::string("\x01\x00", 2),
+                                                 std::string("\x02\x00", 2),
+                                                 std::string("\x10\x00", 2),
+                                                 std::string("\x08\x00", 2)};
+  return words;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint64_t sound_ms = 0;
+  const bool readable = read_as_file(data, size, sound_ms);
+  search_as_image(data, size);
+  if (readable && sound_ms <= kLongestPlayedMs) play(data, size);
+  return 0;
+}

@@ -20,6 +20,12 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
       if (!value(line.keys_file)) return false;
     } else if (word == "--screen-out") {
       if (!value(line.screen_out)) return false;
+    } else if (word == "--audio-out") {
+      if (!value(line.audio_out)) return false;
+    } else if (word == "--sound-log") {
+      if (!value(line.sound_log)) return false;
+    } else if (word == "--terminal") {
+      line.terminal = true;
     } else if (word.size() > 1 && word[0] == '-' && word != "-") {
       error = "unknown option " + word;
       return false;
@@ -27,8 +33,9 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
       line.arguments.push_back(word);
     }
   }
-  if (!line.headless && (!line.keys_file.empty() || !line.screen_out.empty())) {
-    error = "--keys and --screen-out work only with --headless";
+  if (!line.headless &&
+      (!line.keys_file.empty() || !line.screen_out.empty() || !line.audio_out.empty())) {
+    error = "--keys, --screen-out and --audio-out work only with --headless";
     return false;
   }
   return true;

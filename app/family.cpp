@@ -2,10 +2,25 @@
 
 namespace zorave::app {
 
-Family::Family(platform::Platform& platform)
+Family::Family(platform::Platform& platform, const std::string& sound_log)
     : platform_(platform),
       console_(platform),
       configuration_(platform.profile, platform.files,
-                     talk::start_directory_from(platform.files.current_directory())) {}
+                     talk::start_directory_from(platform.files.current_directory())),
+      player_(console_, platform.wave_out),
+      engines_(console_),
+      log_(platform.clock),
+      talk_(platform, console_, player_, engines_, log_),
+      numbers_(talk_, platform.files, platform.clock, log_),
+      synthesizer_({platform.files, platform.profile, configuration_, talk_}),
+      voice_(synthesizer_, log_),
+      speech_(console_, configuration_, platform.profile, talk_, engines_, synthesizer_),
+      editor_speech_(talk_, numbers_, speech_),
+      editor_(console_, editor_speech_) {
+  if (!sound_log.empty()) sound_log_failed_ = !log_.open(sound_log);
+  talk_.set_builtin_voice(&voice_);
+  talk_.set_number_speaker(&numbers_);
+  console_.set_key_observer([this](uint8_t key) { log_.key(key); });
+}
 
 }  // namespace zorave::app

@@ -1,24 +1,56 @@
-// One of each module of the family, wired together on one platform.
+// One of each module of the family, wired together on one platform, with
+// the module start-ups done.
 #pragma once
 
+#include <string>
+
+#include "audio/wave_player.h"
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "platform/platform.h"
+#include "synth/synthesizer.h"
 #include "talk/config.h"
+#include "talk/editor_speech.h"
+#include "talk/engine_dispatch.h"
+#include "talk/sound_log.h"
+#include "talk/speech.h"
+#include "talk/speech_control.h"
+#include "talk/spoken_numbers.h"
 
 namespace zorave::app {
 
 class Family {
  public:
-  explicit Family(platform::Platform& platform);
+  // `sound_log`: where the sound log goes (UTF-8 path); empty: nowhere.
+  Family(platform::Platform& platform, const std::string& sound_log = "");
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }
   talk::Configuration& configuration() { return configuration_; }
+  audio::WavePlayer& player() { return player_; }
+  talk::TalkingServices& talk() { return talk_; }
+  talk::SpokenNumbers& numbers() { return numbers_; }
+  talk::SpeechControl& speech() { return speech_; }
+  synth::Synthesizer& synthesizer() { return synthesizer_; }
+  console::LineEditor& editor() { return editor_; }
+  talk::SoundLog& sound_log() { return log_; }
+  bool sound_log_failed() const { return sound_log_failed_; }
 
  private:
   platform::Platform& platform_;
   console::Console console_;
   talk::Configuration configuration_;
+  audio::WavePlayer player_;
+  talk::EngineDispatch engines_;
+  talk::SoundLog log_;
+  talk::TalkingServices talk_;
+  talk::SpokenNumbers numbers_;
+  synth::Synthesizer synthesizer_;
+  talk::SynthesizerVoice voice_;
+  talk::SpeechControl speech_;
+  talk::EditorSpeechServices editor_speech_;
+  console::LineEditor editor_;
+  bool sound_log_failed_ = false;
 };
 
 }  // namespace zorave::app

@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
   using namespace zorave;
   const std::vector<std::string> words(argv + 1, argv + argc);
   return app::run_program("remalot", words, [](app::Family& family, const app::CommandLine&) {
-    app::LetterPreparer preparer(family.console(), family.configuration(), family.platform().files,
-                                 family.platform().clock);
+    app::LetterPreparer preparer(family);
     preparer.run();
   });
 }

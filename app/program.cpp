@@ -4,15 +4,29 @@
 
 #include "platform/plain/plain_platform.h"
 #include "platform/posix/posix_process.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/virtual/virtual_platform.h"
 
 namespace zorave::app {
 namespace {
 
 constexpr int kUsageExitCode = 2;
+using Body = std::function<void(Family&, const CommandLine&)>;
 
-int run_headless(const std::string& name, const CommandLine& line,
-                 const std::function<void(Family&, const CommandLine&)>& body) {
+int run_family(const std::string& name, platform::Platform& platform, const CommandLine& line,
+               const Body& body) {
+  Family family(platform, line.sound_log);
+  if (family.sound_log_failed()) {
+    std::fprintf(stderr, "%s: cannot write the sound log %s\n", name.c_str(),
+                 line.sound_log.c_str());
+    return kUsageExitCode;
+  }
+  body(family, line);
+  platform.process.end_program(0);
+  return 0;
+}
+
+int run_headless(const std::string& name, const CommandLine& line, const Body& body) {
   platform::VirtualOptions options;
   if (!line.keys_file.empty()) {
     platform::KeyScriptError error;
@@ -23,13 +37,11 @@ int run_headless(const std::string& name, const CommandLine& line,
     }
   }
   options.screen_out = line.screen_out;
+  options.audio_out = line.audio_out;
   options.system_directory = platform::default_system_directory();
   options.program_path = platform::running_program_path();
   platform::VirtualPlatform virtual_platform(std::move(options));
-  Family family(virtual_platform.platform());
-  body(family, line);
-  virtual_platform.process().end_program(0);
-  return 0;
+  return run_family(name, virtual_platform.platform(), line, body);
 }
 
 }  // namespace
@@ -43,11 +55,12 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
     return kUsageExitCode;
   }
   if (line.headless) return run_headless(name, line, body);
+  if (!line.terminal && platform::sdl_display_available()) {
+    if (auto sdl = platform::SdlPlatform::open())
+      return run_family(name, sdl->platform(), line, body);
+  }
   platform::PlainPlatform plain;
-  Family family(plain.platform());
-  body(family, line);
-  plain.platform().process.end_program(0);
-  return 0;
+  return run_family(name, plain.platform(), line, body);
 }
 
 }  // namespace zorave::app

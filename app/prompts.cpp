@@ -29,12 +29,15 @@ std::string prompt_text(std::string_view name) {
 }
 
 void Prompts::say_prompt(std::string_view name, int line_ends) {
-  console_.write(prompt_text(name));
+  const std::string text = prompt_text(name);
+  console_.write(text);
   for (int k = 0; k < line_ends; ++k) console_.write_line();
-}
-
-void Prompts::write_and_speak_number(int32_t number) {
-  console_.write(std::to_string(number));
+  // An unknown name looks for the recording of that name.
+  if (talk_.prompt_exists(name)) {
+    talk_.play_prompt(name);
+  } else {
+    talk_.speak_text(text);
+  }
 }
 
 }  // namespace zorave::app

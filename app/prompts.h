@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "talk/speech.h"
 
 namespace zorave::app {
 
@@ -15,16 +16,18 @@ std::string prompt_text(std::string_view name);
 
 class Prompts {
  public:
-  explicit Prompts(console::Console& console) : console_(console) {}
+  Prompts(console::Console& console, talk::TalkingServices& talk)
+      : console_(console), talk_(talk) {}
 
-  // Shows one prompt followed by `line_ends` line ends. The prompts are
-  // shown only; their voice comes with the talking services.
+  // Shows one prompt followed by `line_ends` line ends, and plays its
+  // recording, or speaks its text when there is none.
   void say_prompt(std::string_view name, int line_ends);
-  // Writes the decimal number right where the cursor stands.
-  void write_and_speak_number(int32_t number);
+  // Writes the decimal number where the cursor stands, and speaks it.
+  void write_and_speak_number(int32_t number) { talk_.write_and_speak_number(number); }
 
  private:
   console::Console& console_;
+  talk::TalkingServices& talk_;
 };
 
 }  // namespace zorave::app

@@ -1,16 +1,14 @@
 #include "app/remalot.h"
 
-#include "console/line_input.h"
-
 namespace zorave::app {
 
-LetterPreparer::LetterPreparer(console::Console& console, talk::Configuration& configuration,
-                               platform::FileSystem& files, platform::Clock& clock)
-    : console_(console),
-      configuration_(configuration),
-      files_(files),
-      prompts_(console),
-      writer_(state_, files, clock, console, prompts_) {}
+LetterPreparer::LetterPreparer(Family& family)
+    : family_(family),
+      console_(family.console()),
+      configuration_(family.configuration()),
+      files_(family.platform().files),
+      prompts_(family.console(), family.talk()),
+      writer_(state_, files_, family.platform().clock, console_, prompts_) {}
 
 void LetterPreparer::run() {
   set_up();
@@ -20,9 +18,10 @@ void LetterPreparer::run() {
 
 void LetterPreparer::set_up() {
   prompt_directory_ = configuration_.lookup("REMALOT", "DIRREMALOT");
+  family_.speech().speech_start_up(0, prompt_directory_);
   prompts_.say_prompt("PCINIC", 2);
   prompts_.say_prompt("PCNOMARQ", 1);
-  state_.list_file_name = console::read_a_line(console_);
+  state_.list_file_name = family_.editor().read_a_line();
   if (state_.list_file_name.empty()) end_run();
   list_ = files_.open_read(state_.list_file_name);
   if (list_ == nullptr) {
@@ -30,14 +29,14 @@ void LetterPreparer::set_up() {
     end_run();
   }
   prompts_.say_prompt("PCNOMDST", 1);
-  state_.text_file_name = console::read_a_line(console_);
+  state_.text_file_name = family_.editor().read_a_line();
   if (state_.text_file_name.empty()) end_run();
   if (files_.open_read(state_.text_file_name) == nullptr) {
     prompts_.say_prompt("PCTXTNAO", 1);
     end_run();
   }
   prompts_.say_prompt("PCASSUNT", 1);
-  state_.subject = console::read_a_line(console_);
+  state_.subject = family_.editor().read_a_line();
   state_.user_name = configuration_.lookup("MENSIVO", "NOMEUSUARIO");
   state_.user_address = configuration_.lookup("MENSIVO", "ENDERUSUARIO");
   state_.outbox = configuration_.lookup("MENSIVO", "DIRENVIA");
@@ -68,6 +67,7 @@ void LetterPreparer::end_run() {
   prompts_.write_and_speak_number(state_.letters_written);
   console_.write_line();
   prompts_.say_prompt("PCFIM", 1);
+  family_.speech().speech_shutdown();
   list_.reset();
   console_.close_console();
 }

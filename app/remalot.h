@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/family.h"
 #include "app/letter_writer.h"
 #include "app/prompts.h"
 #include "app/run_state.h"
@@ -14,8 +15,7 @@ namespace zorave::app {
 
 class LetterPreparer {
  public:
-  LetterPreparer(console::Console& console, talk::Configuration& configuration,
-                 platform::FileSystem& files, platform::Clock& clock);
+  explicit LetterPreparer(Family& family);
 
   // Runs the dialogue, writes the letters and ends the program.
   [[noreturn]] void run();
@@ -29,6 +29,7 @@ class LetterPreparer {
   void letter_loop();
   static bool is_person_line(const std::string& line);
 
+  Family& family_;
   console::Console& console_;
   talk::Configuration& configuration_;
   platform::FileSystem& files_;

@@ -1,53 +1,207 @@
 // zrfala: the family's command-line tool over the talking services.
-//   zrfala config SECTION KEY   prints the value the settings lookup gives
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "console/keys_command.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
+#include "synth/text_translation.h"
+#include "synth/wave_capture.h"
+#include "synth/wave_rendering.h"
 #include "talk/config.h"
+#include "talk/number_words.h"
 
 namespace {
 
 using namespace zorave;
+using Words = std::vector<std::string>;
 
 constexpr int kUsageExitCode = 2;
+constexpr int kFailureExitCode = 1;
 
-void print_usage() {
-  std::fputs(
-      "usage: zrfala config SECTION KEY\n"
-      "  config  print the value of KEY in SECTION of ZORAVE.INI, as the programs read it\n",
-      stderr);
+constexpr char kUsage[] =
+    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--sound-log FILE] [--audio-out FILE.wav]\n"
+    "  config SECTION KEY      the value of KEY in SECTION of ZORAVE.INI, as the programs read it\n"
+    "  number N                the words of the number N\n"
+    "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
+    "  synth TEXT -o FILE.wav [--speed N]\n"
+    "                          the built-in synthesizer's sound of TEXT, into a WAV file\n"
+    "  say TEXT                speaks TEXT as the programs do (engine or built-in synthesizer)\n"
+    "  play FILE... [--quick] [--cut]\n"
+    "                          plays WAV files (--quick: 1.5 times their rate; --cut: every\n"
+    "                          other pitch period of mono sound dropped)\n"
+    "  keys                    the code of every key typed, one key a line, until Esc\n";
+
+int usage() {
+  std::fputs(kUsage, stderr);
+  return kUsageExitCode;
 }
 
-int config_command(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2) {
-    print_usage();
-    return kUsageExitCode;
+// Takes a flag out of the words; true when it was there.
+bool take_flag(Words& words, const std::string& flag) {
+  for (auto word = words.begin(); word != words.end(); ++word) {
+    if (*word == flag) {
+      words.erase(word);
+      return true;
+    }
   }
+  return false;
+}
+
+// Takes "OPTION VALUE" out of the words; false when the value is missing.
+bool take_value(Words& words, const std::string& option, std::string& value) {
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (words[k] != option) continue;
+    if (k + 1 >= words.size()) return false;
+    value = words[k + 1];
+    words.erase(words.begin() + static_cast<long>(k), words.begin() + static_cast<long>(k) + 2);
+    break;
+  }
+  return true;
+}
+
+struct Settings {
   platform::PosixFileSystem files;
-  platform::PrivateProfile profile(platform::default_system_directory());
-  talk::Configuration configuration(profile, files,
-                                    talk::start_directory_from(files.current_directory()));
-  const std::string value = configuration.lookup(platform::utf8_to_cp1252(arguments[0]),
-                                                 platform::utf8_to_cp1252(arguments[1]));
+  platform::PrivateProfile profile{platform::default_system_directory()};
+  talk::Configuration configuration{profile, files,
+                                    talk::start_directory_from(files.current_directory())};
+};
+
+int config_command(const Words& arguments) {
+  if (arguments.size() != 2) return usage();
+  Settings settings;
+  const std::string value = settings.configuration.lookup(platform::utf8_to_cp1252(arguments[0]),
+                                                          platform::utf8_to_cp1252(arguments[1]));
   std::printf("%s\n", platform::cp1252_to_utf8(value).c_str());
   return 0;
+}
+
+int number_command(const Words& arguments) {
+  if (arguments.size() != 1 || arguments[0].empty() ||
+      arguments[0].find_first_not_of("0123456789") != std::string::npos ||
+      arguments[0].size() > 9) {
+    return usage();
+  }
+  const auto number = static_cast<uint32_t>(std::stoul(arguments[0]));
+  std::printf("%s\n", platform::cp1252_to_utf8(talk::number_to_words(number)).c_str());
+  return 0;
+}
+
+int phonemes_command(const Words& arguments) {
+  if (arguments.size() != 1) return usage();
+  Settings settings;
+  synth::TextTranslation translation;
+  if (!translation.load(settings.profile, settings.files)) {
+    std::fputs("zrfala: the rules or the exceptions file cannot be read\n", stderr);
+    return kFailureExitCode;
+  }
+  const std::string phonemes =
+      translation.translate_text_to_phonemes(platform::utf8_to_cp1252(arguments[0]));
+  std::printf("%s\n", platform::cp1252_to_utf8(phonemes).c_str());
+  return 0;
+}
+
+int synth_command(Words arguments) {
+  std::string out;
+  std::string speed_text = "0";
+  if (!take_value(arguments, "-o", out) || !take_value(arguments, "--speed", speed_text) ||
+      out.empty() || arguments.size() != 1) {
+    return usage();
+  }
+  Settings settings;
+  synth::WaveCapture capture;
+  synth::Synthesizer synthesizer(
+      {settings.files, settings.profile, settings.configuration, capture});
+  int speed = talk::lenient_number(speed_text);
+  if (speed < 1)
+    speed = talk::lenient_number(settings.configuration.lookup("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = 3;
+  synthesizer.apply_synthesizer_settings(speed);
+  if (const int started = synthesizer.start_synthesizer(); started != 0) {
+    std::fprintf(stderr, "zrfala: the synthesizer cannot start (%d); voice database %s\n", started,
+                 synthesizer.database_name().c_str());
+    return kFailureExitCode;
+  }
+  const std::vector<uint8_t> image =
+      synth::render_text(synthesizer, capture, platform::utf8_to_cp1252(arguments[0]));
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  if (!file) {
+    std::fprintf(stderr, "zrfala: cannot write %s\n", out.c_str());
+    return kFailureExitCode;
+  }
+  return 0;
+}
+
+int say_command(const Words& words) {
+  return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine& line) {
+    if (line.arguments.size() != 1) {
+      usage();
+      family.platform().process.end_program(kUsageExitCode);
+    }
+    family.speech().speech_start_up(0, "");
+    family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
+    family.speech().speech_shutdown();
+  });
+}
+
+int play_command(Words words) {
+  const bool quick = take_flag(words, "--quick");
+  const bool cut = take_flag(words, "--cut");
+  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
+    if (line.arguments.empty()) {
+      usage();
+      family.platform().process.end_program(kUsageExitCode);
+    }
+    audio::WavePlayer& player = family.player();
+    player.quick_playback = quick;
+    player.period_cutting = cut;
+    int exit_code = 0;
+    for (const std::string& path : line.arguments) {
+      const int result = player.play_wave_file(platform::utf8_to_cp1252(path));
+      if (result == -1) {
+        std::fprintf(stderr, "zrfala: cannot play %s\n", path.c_str());
+        exit_code = kFailureExitCode;
+      } else if (result != 0) {
+        std::fprintf(stderr, "zrfala: the sound device refused %s (code %d)\n", path.c_str(),
+                     result);
+        exit_code = kFailureExitCode;
+      }
+    }
+    family.platform().process.end_program(exit_code);
+  });
+}
+
+int keys_command(const Words& words) {
+  return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine&) {
+    // The window cannot be read from outside, so the lines go to standard
+    // output as well.
+    console::run_keys_command(family.console(), [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    print_usage();
-    return kUsageExitCode;
-  }
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (words[0] == "config") return config_command(rest);
-  std::fprintf(stderr, "zrfala: unknown command %s\n", words[0].c_str());
-  print_usage();
-  return kUsageExitCode;
+  const Words words(argv + 1, argv + argc);
+  if (words.empty()) return usage();
+  const Words rest(words.begin() + 1, words.end());
+  const std::string& command = words[0];
+  if (command == "config") return config_command(rest);
+  if (command == "number") return number_command(rest);
+  if (command == "phonemes") return phonemes_command(rest);
+  if (command == "synth") return synth_command(rest);
+  if (command == "say") return say_command(rest);
+  if (command == "play") return play_command(rest);
+  if (command == "keys") return keys_command(rest);
+  std::fprintf(stderr, "zrfala: unknown command %s\n", command.c_str());
+  return usage();
 }

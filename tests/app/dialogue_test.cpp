@@ -5,6 +5,7 @@
 #include "app/family.h"
 #include "app/remalot.h"
 #include "platform/virtual/virtual_platform.h"
+#include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::app {
@@ -18,8 +19,8 @@ class DialogueTest : public ::testing::Test {
  protected:
   DialogueTest() {
     outbox_ = dir_.make_directory("saida");
-    dir_.write("sys/ZORAVE.INI",
-               "[MENSIVO]\nNOMEUSUARIO=Ana\nENDERUSUARIO=ana@x.br\nDIRENVIA=" + outbox_ + "\n");
+    testing::write_installation(
+        dir_, "[MENSIVO]\nNOMEUSUARIO=Ana\nENDERUSUARIO=ana@x.br\nDIRENVIA=" + outbox_ + "\n");
   }
 
   // Runs the program to its end; returns the exit code.
@@ -31,9 +32,8 @@ class DialogueTest : public ::testing::Test {
     options.system_directory = dir_ / "sys";
     options.start = platform::DateTime{2009, 3, 5, 4, 9, 7, 3, 0};
     platform::VirtualPlatform virtual_platform(std::move(options));
-    Family family(virtual_platform.platform());
-    LetterPreparer preparer(family.console(), family.configuration(), virtual_platform.files(),
-                            virtual_platform.clock());
+    Family family(virtual_platform.platform(), dir_ / "sound.log");
+    LetterPreparer preparer(family);
     try {
       preparer.run();
     } catch (const platform::ProgramEnded& ended) {
@@ -101,7 +101,7 @@ TEST_F(DialogueTest, AbortsEndWithTheCountOfZero) {
 }
 
 TEST_F(DialogueTest, FailedLetterStillCountsAndStopsTheLoop) {
-  dir_.write("sys/ZORAVE.INI", "[MENSIVO]\nDIRENVIA=" + dir_ / "nao-existe" + "\n");
+  testing::write_installation(dir_, "[MENSIVO]\nDIRENVIA=" + dir_ / "nao-existe" + "\n");
   const std::string list = dir_.write("lista.txt", "a@b\nc@d\n");
   const std::string text = dir_.write("carta.txt", "x\n");
   EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/family.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/temp_dir.h"
@@ -78,8 +79,9 @@ class LetterWriterTest : public ::testing::Test {
  public:
   LetterWriterTest()
       : virtual_platform_(options()),
-        console_(virtual_platform_.platform()),
-        prompts_(console_),
+        family_(virtual_platform_.platform()),
+        console_(family_.console()),
+        prompts_(console_, family_.talk()),
         writer_(state_, files_, virtual_platform_.clock(), console_, prompts_) {
     state_.outbox = dir_.make_directory("outbox");
     state_.text_file_name = dir_.write("texto.txt", "Linha um\r\nLinha dois\n");
@@ -120,7 +122,8 @@ class LetterWriterTest : public ::testing::Test {
   TempDir dir_;
   platform::VirtualPlatform virtual_platform_;
   testing::FaultyFileSystem files_;
-  console::Console console_;
+  Family family_;
+  console::Console& console_;
   Prompts prompts_;
   RunState state_;
   LetterWriter writer_;

@@ -1,0 +1,51 @@
+// The sound log: one line for everything the system said, so that users
+// and tests can see it. Each line starts with the milliseconds since the
+// start (virtual time on the virtual platform):
+//   wave PATH RESULT    a wave file played, with its result
+//   words TEXT [f]      number words (f: feminine)
+//   synth PHONEMES      phonemes sent to the built-in synthesizer
+//   engine TEXT         text handed to a speech engine
+//   tick | beep | silence
+//   pause MS
+//   key CODE            a byte taken from the key queue
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace zorave::talk {
+
+class SoundLog {
+ public:
+  explicit SoundLog(platform::Clock& clock) : clock_(clock) {}
+  // Starts writing to `path` (UTF-8); false when it cannot be created.
+  bool open(const std::string& path);
+  bool enabled() const { return file_ != nullptr; }
+
+  void wave(std::string_view path, int result);
+  void words(std::string_view text, bool feminine);
+  void synth(std::string_view phonemes);
+  void engine(std::string_view text);
+  void tick() { line("tick"); }
+  void beep() { line("beep"); }
+  void silence() { line("silence"); }
+  void pause(int milliseconds) { line("pause " + std::to_string(milliseconds)); }
+  void key(uint8_t code) { line("key " + std::to_string(code)); }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  // Writes one line; texts of the system are converted to UTF-8.
+  void line(std::string_view event, std::string_view text = {});
+
+  platform::Clock& clock_;
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
+}  // namespace zorave::talk

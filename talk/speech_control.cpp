@@ -1,0 +1,83 @@
+#include "talk/speech_control.h"
+
+#include <cstdlib>
+
+#include "synth/unit_database.h"
+
+namespace zorave::talk {
+namespace {
+
+constexpr size_t kSettingCapacity = 254;
+constexpr int kSapi4Type = 4;
+constexpr int kHighestEngineSpeed = 10;
+
+}  // namespace
+
+void SynthesizerVoice::speak_words(std::string_view run) {
+  const std::string phonemes = synthesizer_.translate_to_phonemes(run);
+  log_.synth(phonemes);
+  synthesizer_.synthesize_phonemes(phonemes, false);
+}
+
+std::string with_trailing_separator(std::string directory) {
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory;
+}
+
+void SpeechControl::speech_start_up(int speed, const std::string& prompt_directory) {
+  if (speed < 1) speed = lenient_number(configuration_.lookup("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = kDefaultSpeed;
+  speed_ = speed;
+  synthesizer_.apply_synthesizer_settings(speed);
+  const int started = synthesizer_.start_synthesizer();
+  if (started != 0) report_start_failure(started);
+
+  prompt_directory_ = prompt_directory;
+  talk_.prompt_directory = with_trailing_separator(prompt_directory);
+  std::string letters = profile_.get_string(
+      "TRADUTOR", "DIRLETRAS", synth::installed_directory_defaults().letters, "ZORAVE.INI");
+  if (letters.size() > kSettingCapacity) letters.resize(kSettingCapacity);
+  talk_.letters_directory = with_trailing_separator(letters);
+  talk_.character_directory = synthesizer_.letters_directory();
+  talk_.engine_active = false;
+  open_engine_if_asked();
+}
+
+void SpeechControl::report_start_failure(int code) {
+  console_.write_line("Erro de inicializa\xE7\xE3o: " + std::to_string(code));
+  console_.write_line("Banco de dados de voz: " +
+                      synthesizer_.database_name().substr(0, synth::kDatabaseNameCapacity));
+  synthesizer_.release_synthesizer();
+  std::string line;
+  console_.plain_line_input(line);
+  console_.close_console();
+}
+
+void SpeechControl::open_engine_if_asked() {
+  const std::string wanted = configuration_.lookup("TRADUTOR", "SAPI");
+  if (wanted.empty() || wanted.front() == 'N' || wanted.front() == 'n') return;
+  const int voice = lenient_number(configuration_.lookup("SERVFALA", "VOZ"));
+  int engine_speed = lenient_number(configuration_.lookup("SERVFALA", "VELOCIDADE"));
+  const int pitch = lenient_number(configuration_.lookup("SERVFALA", "TOM"));
+  const int type = lenient_number(configuration_.lookup("SERVFALA", "TIPOSAPI"));
+  if (type != kSapi4Type && engine_speed > kHighestEngineSpeed) engine_speed = 0;
+  talk_.engine_active = engines_.engine_open(voice, engine_speed, pitch, "", type);
+  talk_.talking_engine_type = type;
+}
+
+void SpeechControl::speech_shutdown() {
+  talk_.wait_while_speech_busy();
+  talk_.silence_speech();
+  if (talk_.engine_active) {
+    engines_.engine_close();
+    talk_.engine_active = false;
+  }
+  synthesizer_.release_synthesizer();
+}
+
+void SpeechControl::change_speed(int speed) {
+  speech_shutdown();
+  speech_start_up(speed, prompt_directory_);
+}
+
+}  // namespace zorave::talk

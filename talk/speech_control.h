@@ -1,0 +1,69 @@
+// Speech start-up and shutdown: the settings of the speed, the built-in
+// synthesizer (always started), the directories, and a speech engine when
+// the settings ask for one.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "platform/profile.h"
+#include "synth/synthesizer.h"
+#include "talk/config.h"
+#include "talk/engine_dispatch.h"
+#include "talk/speech.h"
+
+namespace zorave::talk {
+
+// Speaks runs of words with the built-in synthesizer.
+class SynthesizerVoice : public BuiltInVoice {
+ public:
+  SynthesizerVoice(synth::Synthesizer& synthesizer, SoundLog& log)
+      : synthesizer_(synthesizer), log_(log) {}
+  void speak_words(std::string_view run) override;
+
+ private:
+  synth::Synthesizer& synthesizer_;
+  SoundLog& log_;
+};
+
+class SpeechControl {
+ public:
+  static constexpr int kDefaultSpeed = 3;
+
+  SpeechControl(console::Console& console, Configuration& configuration, platform::Profile& profile,
+                TalkingServices& talk, EngineDispatch& engines, synth::Synthesizer& synthesizer)
+      : console_(console),
+        configuration_(configuration),
+        profile_(profile),
+        talk_(talk),
+        engines_(engines),
+        synthesizer_(synthesizer) {}
+
+  // A speed below 1 reads the speed from the settings. When the built-in
+  // synthesizer cannot start, says so, waits for Enter and ends the program.
+  void speech_start_up(int speed, const std::string& prompt_directory);
+  // Lets queued speech finish, silences everything and releases the engine
+  // and the synthesizer.
+  void speech_shutdown();
+  // A speed change while the program runs.
+  void change_speed(int speed);
+  int speed() const { return speed_; }
+
+ private:
+  [[noreturn]] void report_start_failure(int code);
+  void open_engine_if_asked();
+
+  console::Console& console_;
+  Configuration& configuration_;
+  platform::Profile& profile_;
+  TalkingServices& talk_;
+  EngineDispatch& engines_;
+  synth::Synthesizer& synthesizer_;
+  std::string prompt_directory_;
+  int speed_ = kDefaultSpeed;
+};
+
+// "dir" becomes "dir/"; an empty text stays empty.
+std::string with_trailing_separator(std::string directory);
+
+}  // namespace zorave::talk

@@ -10,17 +10,20 @@
 namespace zorave::testing {
 
 // Writes the installation below `dir` and returns the settings text that
-// names it; `settings` is appended to that text and written as
-// sys/ZORAVE.INI.
-inline std::string write_installation(const TempDir& dir, const std::string& settings = "") {
+// names it, written as sys/ZORAVE.INI: `translator_keys` go into its
+// [TRADUTOR] section (the first section of a name is the one read), and
+// `settings` follow at the end.
+inline std::string write_installation(const TempDir& dir, const std::string& settings = "",
+                                      const std::string& translator_keys = "") {
   dir.make_directory("letras");
   dir.write("difones/regras.rgr", "");
   dir.write("difones/portug.exc", "");
   dir.write("difones/TESTE.IND", "");
   dir.write("difones/TESTE.DIF", "");
-  const std::string text = "[TRADUTOR]\nDIRLETRAS=" + dir / "letras" +
-                           "\nDIRDIFONES=" + dir / "difones" +
-                           "\n[SINTETIZADOR]\nDIFONES3=TESTE\n" + settings;
+  std::string text = "[TRADUTOR]\nDIRLETRAS=" + dir / "letras" + "\nDIRDIFONES=" +
+                     dir / "difones" + "\n" + translator_keys + "[SINTETIZADOR]\n";
+  for (int speed = 1; speed <= 5; ++speed) text += "DIFONES" + std::to_string(speed) + "=TESTE\n";
+  text += settings;
   dir.write("sys/ZORAVE.INI", text);
   return text;
 }

@@ -1,0 +1,140 @@
+#include "talk/speech_control.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/wave_player.h"
+#include "platform/virtual/virtual_platform.h"
+#include "tests/support/installation.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave::talk {
+namespace {
+
+struct OpenedEngine : SpeechEngine {
+  bool open(int v, int s, int p, const std::string&) override {
+    voice = v, speed = s, pitch = p, opened = true;
+    return true;
+  }
+  void close() override { opened = false; }
+  void speak(const std::string&) override {}
+  bool busy(bool) override { return false; }
+  void silence() override {}
+  bool opened = false;
+  int voice = -1, speed = -1, pitch = -1;
+};
+
+// Speech start-up on the virtual platform over the smallest installation,
+// with `settings` added to its ZORAVE.INI.
+class SpeechControlTest : public ::testing::Test {
+ protected:
+  void start(const std::string& translator_keys, const std::string& settings = "",
+             const std::string& script = "") {
+    testing::write_installation(dir_, settings, translator_keys);
+    platform::VirtualOptions options;
+    platform::KeyScriptError error;
+    ASSERT_TRUE(platform::parse_key_script(script, options.keys, error));
+    options.throw_at_end = true;
+    options.system_directory = dir_ / "sys";
+    virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
+    auto& platform = virtual_->platform();
+    console_ = std::make_unique<console::Console>(platform);
+    configuration_ =
+        std::make_unique<Configuration>(platform.profile, platform.files, dir_ / "start");
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
+    engines_ = std::make_unique<EngineDispatch>(*console_);
+    log_ = std::make_unique<SoundLog>(virtual_->clock());
+    talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
+    synthesizer_ = std::make_unique<synth::Synthesizer>(
+        synth::SynthesizerServices{platform.files, platform.profile, *configuration_, *talk_});
+    control_ = std::make_unique<SpeechControl>(*console_, *configuration_, platform.profile, *talk_,
+                                               *engines_, *synthesizer_);
+    for (auto kind : {EngineKind::kSapi4, EngineKind::kSapi5})
+      engines_->register_backend(kind, engine_);
+  }
+  std::string screen() { return virtual_->window().dump_text(); }
+
+  testing::TempDir dir_;
+  OpenedEngine engine_;
+  std::unique_ptr<platform::VirtualPlatform> virtual_;
+  std::unique_ptr<console::Console> console_;
+  std::unique_ptr<Configuration> configuration_;
+  std::unique_ptr<audio::WavePlayer> player_;
+  std::unique_ptr<EngineDispatch> engines_;
+  std::unique_ptr<SoundLog> log_;
+  std::unique_ptr<TalkingServices> talk_;
+  std::unique_ptr<synth::Synthesizer> synthesizer_;
+  std::unique_ptr<SpeechControl> control_;
+};
+
+TEST_F(SpeechControlTest, SpeedComesFromTheCallOrTheSettings) {
+  struct Case {
+    const char* setting;
+    int asked;
+    int speed;
+  };
+  const Case cases[] = {{"7", 0, 3}, {"0", 0, 3}, {"rapido", 0, 3}, {nullptr, 0, 3},
+                        {"2", 0, 2}, {"2", 4, 4}, {"2", 6, 3},      {"2", -1, 2}};
+  for (const Case& c : cases) {
+    start(c.setting == nullptr ? "" : std::string("VELOCIDADE=") + c.setting + "\n");
+    control_->speech_start_up(c.asked, "");
+    EXPECT_EQ(control_->speed(), c.speed) << (c.setting ? c.setting : "missing") << " " << c.asked;
+  }
+}
+
+TEST_F(SpeechControlTest, DirectoriesGetTheirSeparator) {
+  start("");
+  control_->speech_start_up(0, dir_ / "prompts");
+  EXPECT_EQ(talk_->prompt_directory, dir_ / "prompts/");
+  EXPECT_EQ(talk_->letters_directory, dir_ / "letras/");
+  control_->change_speed(2);
+  EXPECT_EQ(talk_->prompt_directory, dir_ / "prompts/");
+  control_->speech_shutdown();
+  control_->speech_start_up(0, "");
+  EXPECT_EQ(talk_->prompt_directory, "");
+}
+
+TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
+  struct Case {
+    const char* translator_keys;
+    const char* settings;
+    bool opened;
+    int speed;
+  };
+  const Case cases[] = {
+      {"SAPI=Nao\n", "", false, -1},
+      {"SAPI=\n", "", false, -1},
+      {"SAPI=sim\n", "[SERVFALA]\nTIPOSAPI=5\nVELOCIDADE=15\n", true, 0},
+      {"SAPI=sim\n", "[SERVFALA]\nTIPOSAPI=4\nVELOCIDADE=15\n", true, 15},
+      {"SAPI=sim\n", "[SERVFALA]\nTIPOSAPI=7\nVELOCIDADE=9\nVOZ=2\n", true, 9},
+  };
+  for (const Case& c : cases) {
+    engine_ = OpenedEngine{};
+    start(c.translator_keys, c.settings);
+    control_->speech_start_up(0, "");
+    EXPECT_EQ(engine_.opened, c.opened) << c.settings;
+    EXPECT_EQ(talk_->engine_active, c.opened) << c.settings;
+    EXPECT_EQ(engine_.speed, c.speed) << c.settings;
+  }
+  EXPECT_EQ(engine_.voice, 2);
+  control_->speech_shutdown();
+  EXPECT_FALSE(engine_.opened);
+  EXPECT_FALSE(talk_->engine_active);
+}
+
+TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram) {
+  start("", "", "{Enter}");
+  std::filesystem::remove(dir_ / "difones/regras.rgr");
+  int code = -1;
+  try {
+    control_->speech_start_up(3, "");
+  } catch (const platform::ProgramEnded& ended) {
+    code = ended.exit_code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(screen().find("Erro de inicializa\xC3\xA7\xC3\xA3o: 2\nBanco de dados de voz: TESTE\n"),
+            std::string::npos)
+      << screen();
+}
+
+}  // namespace
+}  // namespace zorave::talk

@@ -209,3 +209,40 @@ TEST(LineEditor, FieldOnTheLastRowNeverReachesColumn80) {
 
 }  // namespace
 }  // namespace zorave::console
+
+namespace zorave::console {
+namespace {
+
+TEST(LineEditor, HugeAndBinaryClipboardsPasteWithinTheField) {
+  Editing huge("{Ctrl+V}{Enter}");
+  huge.virtual_console.window().copy_to_clipboard(std::string(10 * 1024 * 1024, 'q'));
+  std::string text;
+  huge.edit(text, 255);
+  EXPECT_EQ(text, std::string(255, 'q'));
+
+  Editing binary("{Ctrl+V}{Enter}");
+  binary.virtual_console.window().copy_to_clipboard(
+      std::string("\x01\xFF\x7F"
+                  "ab\rcd",
+                  8));
+  text.clear();
+  binary.edit(text, 255);
+  EXPECT_EQ(text,
+            "\x01\xFF\x7F"
+            "ab");
+}
+
+TEST(LineEditor, TenThousandKeysTypedAheadAreTakenAsTheQueueHoldsThem) {
+  std::string script;
+  for (int k = 0; k < 10000; ++k) script += "{+0}x";
+  script += "{+10}{Enter}";
+  Editing e(script);
+  std::string text;
+  EXPECT_EQ(e.edit(text), 13);
+  EXPECT_FALSE(text.empty());
+  EXPECT_LE(text.size(), 255u);
+  EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorave::console

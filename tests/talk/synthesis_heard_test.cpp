@@ -1,6 +1,5 @@
-// The synthesizer heard through the wave player on the virtual platform.
-#include "synth/player_speech.h"
-
+// The synthesizer heard through the talking services and the wave player on
+// the virtual platform.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,12 +10,13 @@
 #include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "synth/synthesizer.h"
+#include "talk/speech.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
 namespace {
 
-class PlayerSpeechTest : public ::testing::Test {
+class SynthesisHeardTest : public ::testing::Test {
  protected:
   void start(const std::string& script, const std::string& speed_keys) {
     root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
@@ -39,7 +39,9 @@ class PlayerSpeechTest : public ::testing::Test {
     platform::Platform& p = platform_->platform();
     console_ = std::make_unique<console::Console>(p);
     player_ = std::make_unique<audio::WavePlayer>(*console_, platform_->wave_out());
-    speech_ = std::make_unique<PlayerSpeech>(*console_, *player_, p.events);
+    engines_ = std::make_unique<talk::EngineDispatch>(*console_);
+    log_ = std::make_unique<talk::SoundLog>(platform_->clock());
+    speech_ = std::make_unique<talk::TalkingServices>(p, *console_, *player_, *engines_, *log_);
     configuration_ = std::make_unique<talk::Configuration>(p.profile, p.files, root_ / "start");
     synthesizer_ = std::make_unique<Synthesizer>(
         SynthesizerServices{p.files, p.profile, *configuration_, *speech_});
@@ -58,15 +60,17 @@ class PlayerSpeechTest : public ::testing::Test {
   std::unique_ptr<platform::VirtualPlatform> platform_;
   std::unique_ptr<console::Console> console_;
   std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<PlayerSpeech> speech_;
+  std::unique_ptr<talk::EngineDispatch> engines_;
+  std::unique_ptr<talk::SoundLog> log_;
+  std::unique_ptr<talk::TalkingServices> speech_;
   std::unique_ptr<talk::Configuration> configuration_;
   std::unique_ptr<Synthesizer> synthesizer_;
 };
 
-TEST_F(PlayerSpeechTest, SynthesisIsPlayedAndWaitedFor) {
+TEST_F(SynthesisHeardTest, SynthesisIsPlayedAndWaitedFor) {
   start("", "PAUSAVIRG3=90\n");
   EXPECT_FALSE(player_->period_cutting);
-  EXPECT_EQ(speech_->pause_lengths().comma, 90);
+  EXPECT_EQ(speech_->pauses.comma, 90);
   synthesizer_->synthesize_phonemes("[k/A/ z/a]", false);
   const auto& played = platform_->wave_out().played();
   ASSERT_EQ(played.size(), 1u);
@@ -80,13 +84,13 @@ TEST_F(PlayerSpeechTest, SynthesisIsPlayedAndWaitedFor) {
   EXPECT_FALSE(player_->wave_playing());
 }
 
-TEST_F(PlayerSpeechTest, SettingsOfTheSpeedSwitchThePlayer) {
+TEST_F(SynthesisHeardTest, SettingsOfTheSpeedSwitchThePlayer) {
   start("", "CORTAFALA3=S\nRAPIDINHO3=sim\n");
   EXPECT_TRUE(player_->period_cutting);
   EXPECT_TRUE(player_->quick_playback);
 }
 
-TEST_F(PlayerSpeechTest, AKeyCutsALongTextShortAndStaysQueued) {
+TEST_F(SynthesisHeardTest, AKeyCutsALongTextShortAndStaysQueued) {
   start("{+100}x", "");
   std::string phonemes;
   for (int word = 0; word < 60; ++word) phonemes += "[ka]";  // about 15 seconds

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/posix/posix_files.h"
 #include "synth/exceptions.h"
@@ -21,41 +22,12 @@ namespace {
 
 using namespace zorave;
 
-void remove_scratch_directory();
-
-const std::string& scratch_directory() {
-  static const std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/exceptions-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
-  (void)cleanup_registered;
-  return directory;
-}
-
-void remove_scratch_directory() {
-  const std::string& directory = scratch_directory();
-  ::unlink((directory + "/portug.exc").c_str());
-  ::unlink((directory + "/regras.rgr").c_str());
-  ::rmdir(directory.c_str());
-}
-
-bool write_whole(const std::string& path, std::string_view bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
-}
-
 const synth::RuleLists& fixed_rules() {
   static const synth::RuleLists rules = [] {
     synth::RuleLists loaded;
-    const std::string path = scratch_directory() + "/regras.rgr";
+    const std::string path = fuzz_scratch_directory() + "/regras.rgr";
     platform::PosixFileSystem files;
-    if (!write_whole(path, "#(S)#= z\n(S)=s\n(C)+=s\n(C)=k\n(A)=a\n(O)%=u\n(O)=o\n(NH)=N\n") ||
+    if (!fuzz_write_file(path, "#(S)#= z\n(S)=s\n(C)+=s\n(C)=k\n(A)=a\n(O)%=u\n(O)=o\n(NH)=N\n") ||
         !loaded.load(files, path)) {
       std::abort();
     }
@@ -99,8 +71,8 @@ const std::vector<std::string>& fuzz_words() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string path = scratch_directory() + "/portug.exc";
-  if (!write_whole(path, bytes)) return 0;
+  const std::string path = fuzz_scratch_directory() + "/portug.exc";
+  if (!fuzz_write_file(path, bytes)) return 0;
   platform::PosixFileSystem files;
   synth::TranslatorExceptions exceptions;
   if (!exceptions.load(files, path)) std::abort();

@@ -9,40 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/posix/private_profile.h"
 
 namespace {
-
-void remove_scratch_directory();
-
-// One scratch directory for the life of the fuzzing process.
-const std::string& scratch_directory() {
-  static const std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/profile-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  // Registered once the name exists, so it runs while the name is still alive.
-  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
-  (void)cleanup_registered;
-  return directory;
-}
-
-void remove_scratch_directory() {
-  const std::string& directory = scratch_directory();
-  ::unlink((directory + "/ZORAVE.INI").c_str());
-  ::rmdir(directory.c_str());
-}
-
-bool write_whole(const std::string& path, std::string_view bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
-}
 
 // Section and key names taken from the first line of the input, so that the
 // fuzzer can steer the reader into the sections it invents.
@@ -77,8 +48,8 @@ const std::vector<std::string>& fuzz_words() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string& directory = scratch_directory();
-  if (!write_whole(directory + "/ZORAVE.INI", bytes)) return 0;
+  const std::string& directory = fuzz_scratch_directory();
+  if (!fuzz_write_file(directory + "/ZORAVE.INI", bytes)) return 0;
 
   zorave::platform::PrivateProfile profile(directory);
   std::string section;

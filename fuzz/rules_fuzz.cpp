@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
@@ -23,36 +24,6 @@
 namespace {
 
 using namespace zorave;
-
-void remove_scratch_directory();
-
-const std::string& scratch_directory() {
-  static const std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/rules-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
-  (void)cleanup_registered;
-  return directory;
-}
-
-void remove_scratch_directory() {
-  const std::string& directory = scratch_directory();
-  for (const char* name : {"/ZORAVE.INI", "/regras.rgr", "/portug.exc", "/F.IND", "/F.DIF"}) {
-    ::unlink((directory + name).c_str());
-  }
-  ::rmdir(directory.c_str());
-}
-
-bool write_whole(const std::string& path, std::string_view bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
-}
 
 std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
   std::string bytes(1, static_cast<char>(name.size()));
@@ -68,13 +39,13 @@ std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
 bool write_fixed_files(const std::string& directory) {
   const std::string index = entry("$A", 300, 0) + entry("$KA", 900, 300) + entry("$NN", 200, 1200) +
                             entry("$S", 5000, 1400) + entry("$ZA", 100, 999999);
-  return write_whole(directory + "/ZORAVE.INI",
-                     "[TRADUTOR]\ndirLetras=" + directory + "\nDIRDIFONES=" + directory +
-                         "\n[SINTETIZADOR]\nDIFONES1=F\nCORTEFON1=100\nSOBRAFON1=50\n"
-                         "INTERPAL1=150\n") &&
-         write_whole(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
-         write_whole(directory + "/F.IND", index) &&
-         write_whole(directory + "/F.DIF", std::string(1600, '\x50'));
+  return fuzz_write_file(directory + "/ZORAVE.INI",
+                         "[TRADUTOR]\ndirLetras=" + directory + "\nDIRDIFONES=" + directory +
+                             "\n[SINTETIZADOR]\nDIFONES1=F\nCORTEFON1=100\nSOBRAFON1=50\n"
+                             "INTERPAL1=150\n") &&
+         fuzz_write_file(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
+         fuzz_write_file(directory + "/F.IND", index) &&
+         fuzz_write_file(directory + "/F.DIF", std::string(1600, '\x50'));
 }
 
 void check_rules(const synth::RuleLists& rules) {
@@ -131,9 +102,9 @@ struct Voice {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string& directory = scratch_directory();
+  const std::string& directory = fuzz_scratch_directory();
   static const bool fixed = write_fixed_files(directory);
-  if (!fixed || !write_whole(directory + "/regras.rgr", bytes)) return 0;
+  if (!fixed || !fuzz_write_file(directory + "/regras.rgr", bytes)) return 0;
   static Voice voice(directory);
 
   synth::RuleLists rules;

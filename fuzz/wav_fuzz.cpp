@@ -18,6 +18,7 @@
 #include "audio/wave_image.h"
 #include "audio/wave_player.h"
 #include "console/console.h"
+#include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/virtual/virtual_platform.h"
 
@@ -28,27 +29,6 @@ using namespace zorave;
 // Sounds longer than this are read and searched but not played, so that
 // every input takes little time.
 constexpr uint64_t kLongestPlayedMs = 3000;
-
-void remove_scratch_directory();
-
-const std::string& scratch_directory() {
-  static const std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/wav-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  static const bool cleanup_registered = std::atexit(remove_scratch_directory) == 0;
-  (void)cleanup_registered;
-  return directory;
-}
-
-void remove_scratch_directory() {
-  const std::string& directory = scratch_directory();
-  ::unlink((directory + "/input.wav").c_str());
-  ::rmdir(directory.c_str());
-}
 
 class MemorySource : public audio::ByteSource {
  public:
@@ -106,16 +86,9 @@ void search_as_image(const uint8_t* data, size_t size) {
   }
 }
 
-bool write_whole(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, out) == size;
-  return std::fclose(out) == 0 && written;
-}
-
 void play(const uint8_t* data, size_t size) {
-  const std::string path = scratch_directory() + "/input.wav";
-  if (!write_whole(path, data, size)) return;
+  const std::string path = fuzz_scratch_directory() + "/input.wav";
+  if (!fuzz_write_file(path, std::string_view(reinterpret_cast<const char*>(data), size))) return;
   platform::VirtualOptions options;
   options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
   options.throw_at_end = true;

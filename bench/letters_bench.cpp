@@ -48,7 +48,15 @@ void prepare(const fs::path& dir) {
   write_file(dir / "lista.txt", list);
   write_file(dir / "carta.txt", two_kilobyte_body());
   write_file(dir / "keys.txt", "lista.txt{Enter}carta.txt{Enter}Assunto{Enter}");
-  write_file(dir / "ZORAVE.INI", "[MENSIVO]\nENDERUSUARIO=eu@exemplo.br\nDIRENVIA=outbox\n");
+  // The smallest voice: the program starts its speech, which says nothing.
+  fs::create_directories(dir / "letras");
+  fs::create_directories(dir / "difones");
+  for (const char* name : {"regras.rgr", "portug.exc", "TESTE.IND", "TESTE.DIF"}) {
+    write_file(dir / "difones" / name, "");
+  }
+  write_file(dir / "ZORAVE.INI",
+             "[MENSIVO]\nENDERUSUARIO=eu@exemplo.br\nDIRENVIA=outbox\n"
+             "[TRADUTOR]\nDIRLETRAS=letras\nDIRDIFONES=difones\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
 }
 
 double run_remalot(const std::string& remalot, const fs::path& dir) {

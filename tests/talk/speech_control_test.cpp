@@ -29,6 +29,7 @@ class SpeechControlTest : public ::testing::Test {
  protected:
   void start(const std::string& translator_keys, const std::string& settings = "",
              const std::string& script = "") {
+    tear_down();
     testing::write_installation(dir_, settings, translator_keys);
     platform::VirtualOptions options;
     platform::KeyScriptError error;
@@ -50,6 +51,19 @@ class SpeechControlTest : public ::testing::Test {
                                                *engines_, *synthesizer_);
     for (auto kind : {EngineKind::kSapi4, EngineKind::kSapi5})
       engines_->register_backend(kind, engine_);
+  }
+  ~SpeechControlTest() override { tear_down(); }
+  // Ends the pieces of an earlier start, users before what they use.
+  void tear_down() {
+    control_.reset();
+    synthesizer_.reset();
+    talk_.reset();
+    log_.reset();
+    engines_.reset();
+    player_.reset();
+    configuration_.reset();
+    console_.reset();
+    virtual_.reset();
   }
   std::string screen() { return virtual_->window().dump_text(); }
 

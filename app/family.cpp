@@ -15,7 +15,11 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
       synthesizer_({platform.files, platform.profile, configuration_, talk_}),
       voice_(synthesizer_, log_),
       speech_(console_, configuration_, platform.profile, talk_, engines_, synthesizer_),
-      editor_speech_(talk_, numbers_, speech_),
+      tones_(talk_, player_, console_, log_),
+      opener_(configuration_, platform.files, platform.shell, talk_),
+      review_speech_(talk_),
+      review_(console_, review_speech_),
+      editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),
       editor_(console_, editor_speech_) {
   if (!sound_log.empty()) sound_log_failed_ = !log_.open(sound_log);
   talk_.set_builtin_voice(&voice_);

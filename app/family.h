@@ -7,15 +7,18 @@
 #include "audio/wave_player.h"
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/screen_review.h"
 #include "platform/platform.h"
 #include "synth/synthesizer.h"
 #include "talk/config.h"
 #include "talk/editor_speech.h"
 #include "talk/engine_dispatch.h"
+#include "talk/help_opener.h"
 #include "talk/sound_log.h"
 #include "talk/speech.h"
 #include "talk/speech_control.h"
 #include "talk/spoken_numbers.h"
+#include "talk/touch_tones.h"
 
 namespace zorave::app {
 
@@ -33,6 +36,9 @@ class Family {
   talk::SpeechControl& speech() { return speech_; }
   synth::Synthesizer& synthesizer() { return synthesizer_; }
   console::LineEditor& editor() { return editor_; }
+  console::ScreenReview& review() { return review_; }
+  talk::HelpOpener& opener() { return opener_; }
+  talk::TouchTones& tones() { return tones_; }
   talk::SoundLog& sound_log() { return log_; }
   bool sound_log_failed() const { return sound_log_failed_; }
 
@@ -48,6 +54,10 @@ class Family {
   synth::Synthesizer synthesizer_;
   talk::SynthesizerVoice voice_;
   talk::SpeechControl speech_;
+  talk::TouchTones tones_;
+  talk::HelpOpener opener_;
+  talk::ReviewSpeechServices review_speech_;
+  console::ScreenReview review_;
   talk::EditorSpeechServices editor_speech_;
   console::LineEditor editor_;
   bool sound_log_failed_ = false;

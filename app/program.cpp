@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/plain/plain_platform.h"
 #include "platform/posix/posix_process.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/term/term_platform.h"
 #include "platform/virtual/virtual_platform.h"
 
 namespace zorave::app {
@@ -59,8 +59,8 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
     if (auto sdl = platform::SdlPlatform::open())
       return run_family(name, sdl->platform(), line, body);
   }
-  platform::PlainPlatform plain;
-  return run_family(name, plain.platform(), line, body);
+  platform::TermPlatform terminal;
+  return run_family(name, terminal.platform(), line, body);
 }
 
 }  // namespace zorave::app

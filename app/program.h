@@ -10,7 +10,7 @@
 
 namespace zorave::app {
 
-// Builds the platform (virtual with --headless, else the plain terminal),
+// Builds the platform (virtual with --headless, else the text terminal),
 // the family on it, and runs `body`. Returns the exit code for a command
 // line that cannot be used; the body itself ends the program.
 int run_program(const std::string& name, const std::vector<std::string>& words,

@@ -20,6 +20,7 @@
 #include "platform/posix/posix_event_queue.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
@@ -101,8 +102,8 @@ Summary summarise(std::vector<double> samples) {
 // One character key after another, each echoed as the line editor does.
 Summary key_to_sound(platform::Platform& base) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock,   base.window, base.files,
-                              base.profile, base.process, base.tone,   timed};
+  platform::Platform platform{base.events,  base.clock, base.window, base.files, base.profile,
+                              base.process, base.tone,  timed,       base.shell};
   app::Family family(platform);
   family.speech().speech_start_up(3, "");
   std::vector<double> samples;
@@ -127,8 +128,8 @@ Summary key_to_sound(platform::Platform& base) {
 
 double start_to_first_prompt(platform::Platform& base, const fs::path& dir) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock,   base.window, base.files,
-                              base.profile, base.process, base.tone,   timed};
+  platform::Platform platform{base.events,  base.clock, base.window, base.files, base.profile,
+                              base.process, base.tone,  timed,       base.shell};
   const auto start = WallClock::now();
   app::Family family(platform);
   family.speech().speech_start_up(0, (dir / "prompts").string());
@@ -177,7 +178,8 @@ int main() {
     platform::VirtualClock tone_clock({2000, 1, 1, 6, 0, 0, 0, 0});
     platform::VirtualTonePlayer tone(tone_clock);
     platform::SdlWaveOut wave_out(events);
-    platform::Platform sdl{events, clock, window, files, profile, process, tone, wave_out};
+    platform::PosixShell shell;
+    platform::Platform sdl{events, clock, window, files, profile, process, tone, wave_out, shell};
     const Summary keys = key_to_sound(sdl);
     std::printf("SDL dummy: key to sound, %d keys: median %.3f ms, max %.3f ms (target < 5 ms)\n",
                 kKeys, keys.median_ms, keys.max_ms);

@@ -149,7 +149,8 @@ struct Rig {
                  base.platform().profile,
                  base.platform().process,
                  base.platform().tone,
-                 wave_out},
+                 wave_out,
+                 base.platform().shell},
         console(platform) {}
   static platform::VirtualOptions make_options() {
     platform::VirtualOptions options;

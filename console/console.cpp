@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zorave::console {
@@ -135,6 +137,17 @@ size_t Console::plain_line_input(std::string& line, size_t capacity) {
 
 void Console::set_braille_mode(int mode) {
   if (mode < 0 || mode > 2) mode = 1;
+  // The chords are typed on key-ups, which some platforms never report.
+  if (mode != 0 && !platform_.window.reports_key_up()) {
+    if (!told_no_braille_) {
+      std::fprintf(stderr,
+                   "%s: braille modes are not available in a text terminal"
+                   " (it reports no key-up events)\n",
+                   program_invocation_short_name);
+    }
+    told_no_braille_ = true;
+    return;
+  }
   BrailleKeys& braille = keyboard_.braille();
   if (mode == 0) {
     const bool was_on = braille.on();
@@ -164,16 +177,6 @@ void Console::pumped_delay(uint32_t milliseconds) {
 }
 
 void Console::dispatch(const Message& message) {
-  switch (message.type) {
-    case MessageType::Char:
-    case MessageType::KeyDown:
-    case MessageType::SysKeyDown:
-    case MessageType::KeyUp:
-      held_modifiers_ = message.modifiers;
-      break;
-    default:
-      break;
-  }
   switch (message.type) {
     case MessageType::Char:
       keyboard_.on_char(message);

@@ -64,8 +64,8 @@ class Console : private ScreenView {
   // by Enter; stores the text, then CR and LF, and returns the length.
   size_t plain_line_input(std::string& line, size_t capacity = 128);
   KeyQueue& key_queue() { return queue_; }
-  // The modifiers held at the last key message handled.
-  uint8_t held_modifiers() const { return held_modifiers_; }
+  // The modifiers held when the key of the byte read last was typed.
+  uint8_t held_modifiers() const { return queue_.last_modifiers(); }
   // Told of every byte read_key returns (the sound log lists them).
   void set_key_observer(std::function<void(uint8_t)> observer) {
     key_observer_ = std::move(observer);
@@ -78,7 +78,8 @@ class Console : private ScreenView {
   Keyboard& keyboard() { return keyboard_; }
 
   // Braille mode 0 (off), 1 or 2 (a larger value means 1), announced by
-  // its tones.
+  // its tones. A platform without key-up events keeps mode 0 and says so
+  // once on standard error.
   void set_braille_mode(int mode);
   int braille_mode() const { return keyboard_.braille().mode(); }
   void sound_tone(int frequency) { tones_.sound_tone(frequency); }
@@ -121,10 +122,11 @@ class Console : private ScreenView {
   ToneSounder tones_;
   WaveDoneHook wave_done_hook_;
   std::function<void(uint8_t)> key_observer_;
-  uint8_t held_modifiers_ = 0;
   bool awaiting_key_ = false;
   bool has_focus_ = false;
   bool closing_ = false;
+  // The user was told that braille modes need key-up events.
+  bool told_no_braille_ = false;
   // Lets the end-of-program action know whether this console still exists.
   std::shared_ptr<Console*> self_;
 };

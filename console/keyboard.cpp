@@ -48,15 +48,20 @@ constexpr std::array<uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35,
 
 }  // namespace
 
-bool KeyQueue::push(uint8_t byte) {
+bool KeyQueue::push(uint8_t byte, uint8_t modifiers) {
   if (count_ == kCapacity) return false;
+  modifiers_[count_] = modifiers;
   bytes_[count_++] = byte;
   return true;
 }
 
 uint8_t KeyQueue::pop() {
   const uint8_t first = bytes_[0];
-  for (int k = 1; k < count_; ++k) bytes_[k - 1] = bytes_[k];
+  last_modifiers_ = modifiers_[0];
+  for (int k = 1; k < count_; ++k) {
+    bytes_[k - 1] = bytes_[k];
+    modifiers_[k - 1] = modifiers_[k];
+  }
   --count_;
   return first;
 }
@@ -90,7 +95,7 @@ void Keyboard::on_char(const Message& message) {
     if (code == 8) code = 127;
     if (code == 13) code = 10;
   }
-  queue_.push(code);
+  queue_.push(code, message.modifiers);
 }
 
 Keyboard::Outcome Keyboard::on_key_down(const Message& message) {
@@ -101,13 +106,15 @@ Keyboard::Outcome Keyboard::on_key_down(const Message& message) {
     if (ctrl && k == key::function_key(12)) return Outcome::kBrailleOff;
     if (ctrl && k == key::function_key(11)) return Outcome::kBrailleNext;
     if (const auto code = alt_code(k)) {
-      if (queue_.free_places() >= 2) queue_extended(*code);
+      if (queue_.free_places() >= 2) queue_extended(*code, message.modifiers);
       return Outcome::kHandled;
     }
   }
   if (!ctrl && braille_.on() && braille_.press(k)) return Outcome::kHandled;
   if (queue_.free_places() < 2) return Outcome::kHandled;
-  if (const auto code = extended_code(k, message.modifiers)) queue_extended(*code);
+  if (const auto code = extended_code(k, message.modifiers)) {
+    queue_extended(*code, message.modifiers);
+  }
   return Outcome::kHandled;
 }
 
@@ -126,14 +133,14 @@ Keyboard::Outcome Keyboard::on_key_up(const Message& message) {
   }
   const std::optional<uint8_t> character = braille_.release(k);
   if (character && *character != BrailleKeys::kNothing && queue_.free_places() > 0) {
-    queue_.push(*character);
+    queue_.push(*character, message.modifiers);
   }
   return Outcome::kHandled;
 }
 
-void Keyboard::queue_extended(uint8_t code) {
-  queue_.push(0);
-  queue_.push(code);
+void Keyboard::queue_extended(uint8_t code, uint8_t modifiers) {
+  queue_.push(0, modifiers);
+  queue_.push(code, modifiers);
 }
 
 }  // namespace zorave::console

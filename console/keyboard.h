@@ -20,14 +20,19 @@ class KeyQueue {
   bool empty() const { return count_ == 0; }
   int count() const { return count_; }
   int free_places() const { return kCapacity - count_; }
-  // False (and nothing stored) when the queue is full.
-  bool push(uint8_t byte);
+  // False (and nothing stored) when the queue is full. Each byte keeps the
+  // modifiers held when its key was typed.
+  bool push(uint8_t byte, uint8_t modifiers = 0);
   uint8_t pop();
   void clear() { count_ = 0; }
+  // The modifiers of the byte popped last.
+  uint8_t last_modifiers() const { return last_modifiers_; }
 
  private:
   uint8_t bytes_[kCapacity] = {};
+  uint8_t modifiers_[kCapacity] = {};
   int count_ = 0;
+  uint8_t last_modifiers_ = 0;
 };
 
 // The extended code of a key of the key table with the given modifiers,
@@ -62,7 +67,7 @@ class Keyboard {
   const BrailleKeys& braille() const { return braille_; }
 
  private:
-  void queue_extended(uint8_t code);
+  void queue_extended(uint8_t code, uint8_t modifiers);
 
   KeyQueue& queue_;
   BrailleKeys braille_;

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/shell.h"
 #include "platform/tone.h"
 #include "platform/wave_out.h"
 #include "platform/window.h"
@@ -21,6 +22,7 @@ struct Platform {
   Process& process;
   TonePlayer& tone;
   WaveOut& wave_out;
+  Shell& shell;
 };
 
 }  // namespace zorave::platform

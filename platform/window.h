@@ -141,6 +141,10 @@ class Window {
   // clipboard cannot be had.
   virtual std::optional<std::string> clipboard_text() = 0;
 
+  // False on a platform that gives no key-up events (a text terminal): the
+  // braille keyboard, which types its cells on key-ups, cannot work there.
+  virtual bool reports_key_up() { return true; }
+
   // Every byte the program writes to the console, before the screen rules;
   // front ends that show a text stream instead of the grid use it.
   virtual void text_written(std::string_view /*bytes*/) {}

@@ -45,7 +45,7 @@ SdlPlatform::SdlPlatform()
       wave_out_(events_),
       profile_(default_system_directory()),
       process_(running_program_path()),
-      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_} {
+      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_} {
   events_.set_window(&window_);
   process_.at_end([this] { shut_down(); });
 }

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_event_queue.h"
@@ -50,6 +51,7 @@ class SdlPlatform {
   PosixFileSystem files_;
   PrivateProfile profile_;
   PosixProcess process_;
+  PosixShell shell_;
   Platform platform_;
   bool shut_down_ = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_shell.h"
 #include "platform/virtual/virtual_tone.h"
 #include "platform/virtual/virtual_wave_out.h"
 #include "platform/virtual/virtual_window.h"
@@ -68,6 +69,7 @@ class VirtualPlatform {
   VirtualTonePlayer& tone() { return tone_; }
   VirtualProcess& process() { return process_; }
   PosixFileSystem& files() { return files_; }
+  VirtualShell& shell() { return shell_; }
 
  private:
   void write_screen(const std::string& path) const;
@@ -82,6 +84,7 @@ class VirtualPlatform {
   VirtualProcess process_;
   VirtualTonePlayer tone_;
   ScriptedKeyboard keyboard_;
+  VirtualShell shell_;
   Platform platform_;
 };
 

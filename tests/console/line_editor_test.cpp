@@ -246,3 +246,17 @@ TEST(LineEditor, TenThousandKeysTypedAheadAreTakenAsTheQueueHoldsThem) {
 
 }  // namespace
 }  // namespace zorave::console
+
+namespace zorave::console {
+namespace {
+
+TEST(LineEditor, KeysTypedAheadKeepTheirOwnModifiers) {
+  // All four keys arrive before the editor reads the first.
+  Editing e("{+0}{Shift+Right}{+0}{Shift+Right}{+0}{Ctrl+C}{+0}{Enter}");
+  std::string text = "abcdef";
+  e.edit(text);
+  EXPECT_EQ(e.virtual_console.window().clipboard_text(), "ab");
+}
+
+}  // namespace
+}  // namespace zorave::console

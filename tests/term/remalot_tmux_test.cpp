@@ -1,0 +1,272 @@
+// remalot in a real terminal: a tmux pane runs `remalot --terminal` with
+// SDL's disk audio driver; keys are typed with send-keys and the screen is
+// read with capture-pane. Every wait polls the screen with a generous limit.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/support/installation.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace zorave {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+
+// Runs a program with its standard output into `output` (when given);
+// its exit code, or -1.
+int run(std::vector<std::string> words, std::string* output = nullptr) {
+  int ends[2];
+  if (output != nullptr && ::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output != nullptr) posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output != nullptr) {
+    ::close(ends[1]);
+    char bytes[4096];
+    ssize_t got = 0;
+    while (started == 0 && (got = ::read(ends[0], bytes, sizeof bytes)) > 0) {
+      output->append(bytes, static_cast<size_t>(got));
+    }
+    ::close(ends[0]);
+  }
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A tmux server of its own with one pane of the given size running
+// remalot from `dir`. The pane's shell notes the terminal settings before
+// and after the program, and its exit code, then prints "ENDED".
+class TmuxPane {
+ public:
+  TmuxPane(const TempDir& dir, int columns, int rows) : dir_(dir), socket_(dir / "tmux.sock") {
+    const std::string wrapper =
+        "ulimit -c 0; stty -g > before; \"$@\" 2> errors; echo $? > code; stty -g > after; "
+        "echo ENDED; exec sleep 600";
+    started_ = tmux({"-f",
+                     "/dev/null",
+                     "new-session",
+                     "-d",
+                     "-s",
+                     "t",
+                     "-x",
+                     std::to_string(columns),
+                     "-y",
+                     std::to_string(rows),
+                     "-c",
+                     dir.path(),
+                     "--",
+                     "sh",
+                     "-c",
+                     wrapper,
+                     "sh",
+                     "env",
+                     "-u",
+                     "DISPLAY",
+                     "-u",
+                     "WAYLAND_DISPLAY",
+                     "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIOFILE=" + dir / "audio.raw",
+                     "ZORAVE_SYSDIR=" + dir / "sys",
+                     std::string(ZORAVE_BIN_DIR) + "/remalot",
+                     "--terminal"}) == 0;
+  }
+  ~TmuxPane() { tmux({"kill-server"}); }
+
+  bool started() const { return started_; }
+  int tmux(std::vector<std::string> words, std::string* output = nullptr) {
+    words.insert(words.begin(), {"tmux", "-S", socket_});
+    return run(std::move(words), output);
+  }
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"send-keys", "-t", "t"});
+    tmux(std::move(names));
+  }
+  void text(const std::string& utf8) { tmux({"send-keys", "-t", "t", "-l", utf8}); }
+  std::string screen() {
+    std::string shown;
+    tmux({"capture-pane", "-p", "-t", "t"}, &shown);
+    return shown;
+  }
+  // Waits until the screen shows `wanted` (or stops showing it).
+  bool wait_for(const std::string& wanted, bool shown = true) {
+    if (wait_until([&] { return (screen().find(wanted) != std::string::npos) == shown; })) {
+      return true;
+    }
+    ADD_FAILURE() << "waited for \"" << wanted << "\"; the screen:\n" << screen();
+    return false;
+  }
+  static bool wait_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The cursor's column and row, counted from 0.
+  std::string cursor() {
+    std::string place;
+    tmux({"display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}"}, &place);
+    return place.substr(0, place.find('\n'));
+  }
+  // The program's process: the child of the pane's shell.
+  pid_t program() {
+    std::string pane;
+    tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}, &pane);
+    const std::string shell = pane.substr(0, pane.find('\n'));
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+  }
+  std::string exit_code() { return read_file(dir_ / "code"); }
+  bool terminal_restored() {
+    return read_file(dir_ / "before") == read_file(dir_ / "after") &&
+           !read_file(dir_ / "before").empty();
+  }
+
+ private:
+  const TempDir& dir_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+const char* const kListPrompt = "Nome do arquivo com a lista de pessoas";
+
+std::string installation(const TempDir& dir, const std::string& settings = "") {
+  dir.make_directory("saida");
+  dir.write("lista.txt", "ana@exemplo.br\n\"Bia Lima\" <bia@exemplo.br>\n");
+  dir.write("carta.txt", "Prezados,\nA reuni\xC3\xA3o \xC3\xA9 amanh\xC3\xA3.\n");
+  return testing::write_installation(
+      dir, "[MENSIVO]\nNOMEUSUARIO=Jos\xC3\xA9\nENDERUSUARIO=<sec@exemplo.br>\nDIRENVIA=" +
+               dir / "saida" + "/\n" + settings);
+}
+
+TEST(RemalotInTmux, WritesTheLettersOfTheAnswersTyped) {
+  TempDir dir;
+  installation(dir);
+  TmuxPane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for(kListPrompt));
+  EXPECT_NE(pane.screen().find("Preparador de cartas para lista de pessoas"), std::string::npos);
+  // Alt+digits, the cursor keys, F1, Ctrl+F1 and an unknown sequence type
+  // nothing; an Escape among them would have ended the answer. (The line
+  // editor takes the modifiers of the last key message handled, so F1 is
+  // not typed in the same batch as an Alt key after it.)
+  // Left in an empty answer beeps: the sound goes to SDL's audio device
+  // (the disk driver's file here).
+  pane.keys({"Left"});
+  EXPECT_TRUE(TmuxPane::wait_until([&] {
+    std::error_code error;
+    return fs::file_size(dir / "audio.raw", error) > 0 && !error;
+  }));
+  pane.keys({"lis", "M-1", "ta.tx"});
+  ASSERT_TRUE(pane.wait_for("lista.tx"));
+  pane.keys({"Left", "Left", "Home", "End", "t", "M-0"});
+  pane.tmux({"send-keys", "-t", "t", "-H", "1b", "5b", "39", "39", "7e"});
+  ASSERT_TRUE(pane.wait_for("lista.txt"));
+  // The caret is the terminal's cursor, after the answer on row 4.
+  EXPECT_TRUE(TmuxPane::wait_until([&] { return pane.cursor() == "9 3"; })) << pane.cursor();
+  pane.keys({"Home", "F1", "C-F1", "Enter"});
+  ASSERT_TRUE(pane.wait_for("Nome do arquivo a distribuir"));
+  // Ctrl+C copies the answer (the byte 3 reaches the program), Ctrl+Y
+  // blanks it and Ctrl+V pastes it back.
+  pane.keys({"carta.txt"});
+  ASSERT_TRUE(pane.wait_for("carta.txt"));
+  pane.keys({"C-c", "C-y"});
+  ASSERT_TRUE(pane.wait_for("carta.txt", false));
+  pane.keys({"C-v"});
+  ASSERT_TRUE(pane.wait_for("carta.txt"));
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_for("Assunto"));
+  pane.text("Reuni\xC3\xA3o");
+  ASSERT_TRUE(pane.wait_for("Reuni\xC3\xA3o"));
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_for("ENDED"));
+
+  EXPECT_EQ(pane.exit_code(), "0\n");
+  EXPECT_TRUE(pane.terminal_restored());
+  const std::string first = read_file(dir / "saida/1.CPR");
+  EXPECT_NE(first.find("RCPT TO:<ana@exemplo.br>\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("Subject: Reuni\xC3\xA3o\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("A reuni\xC3\xA3o \xC3\xA9 amanh\xC3\xA3.\r\n"), std::string::npos) << first;
+  EXPECT_NE(read_file(dir / "saida/2.CPR").find("RCPT TO:<bia@exemplo.br>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "saida/3.CPR"));
+  // The program's screen was the alternate one: the shell's is back.
+  EXPECT_EQ(pane.screen().find(kListPrompt), std::string::npos);
+}
+
+TEST(RemalotInTmux, ASmallTerminalSaysSoUntilItGrows) {
+  TempDir dir;
+  installation(dir);
+  TmuxPane pane(dir, 60, 20);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for("Terminal de 60 x 20: a tela precisa de 80 x 25"));
+  EXPECT_NE(pane.screen().find(kListPrompt), std::string::npos);
+  pane.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(pane.wait_for("Terminal de", false));
+  EXPECT_NE(pane.screen().find(kListPrompt), std::string::npos);
+}
+
+TEST(RemalotInTmux, AHangUpEndsLikeAQuitAndBrailleIsRefused) {
+  TempDir dir;
+  installation(dir, "[BRAILLE]\nMODO=1\n");
+  TmuxPane pane(dir, 80, 25);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for(kListPrompt));
+  pane.keys({"C-M-F11", "ab"});
+  ASSERT_TRUE(pane.wait_for("ab"));
+  const pid_t program = pane.program();
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGHUP);
+  ASSERT_TRUE(pane.wait_for("ENDED"));
+  EXPECT_EQ(pane.exit_code(), "255\n");
+  EXPECT_TRUE(pane.terminal_restored());
+  const std::string errors = read_file(dir / "errors");
+  const std::string line = "braille modes are not available in a text terminal";
+  EXPECT_NE(errors.find(line), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(line, errors.find(line) + 1), std::string::npos) << errors;
+}
+
+TEST(RemalotInTmux, SignalsAndCrashesPutTheTerminalBack) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGSEGV}) {
+    TempDir dir;
+    installation(dir);
+    TmuxPane pane(dir, 80, 25);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for(kListPrompt));
+    const pid_t program = pane.program();
+    ASSERT_GT(program, 0);
+    ::kill(program, signal_number);
+    ASSERT_TRUE(pane.wait_for("ENDED")) << signal_number;
+    EXPECT_NE(pane.exit_code(), "0\n") << signal_number;
+    EXPECT_TRUE(pane.terminal_restored()) << signal_number;
+    EXPECT_EQ(pane.screen().find(kListPrompt), std::string::npos) << signal_number;
+  }
+}
+
+}  // namespace
+}  // namespace zorave

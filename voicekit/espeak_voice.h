@@ -1,0 +1,34 @@
+// The espeak-ng voice the recordings are spoken with. The library's
+// synchronous interface keeps its state in the process, so there is one
+// voice per process and rendering happens on one thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorave::voicekit {
+
+class EspeakVoice {
+ public:
+  // Starts the library and selects `voice_name`; `error()` tells why when
+  // that fails (library data missing, voice not installed).
+  explicit EspeakVoice(const std::string& voice_name);
+  ~EspeakVoice();
+  EspeakVoice(const EspeakVoice&) = delete;
+  EspeakVoice& operator=(const EspeakVoice&) = delete;
+
+  bool ready() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  int sample_rate() const { return sample_rate_; }
+
+  // Speaks UTF-8 text into 16-bit samples at `sample_rate()`; false when
+  // the library refuses the text.
+  bool render(const std::string& utf8_text, std::vector<short>& samples);
+
+ private:
+  std::string error_;
+  int sample_rate_ = 0;
+  bool initialised_ = false;
+};
+
+}  // namespace zorave::voicekit

@@ -8,47 +8,15 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace zorave {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
-
-// Runs a program in `directory` with ZORAVE_SYSDIR set, its standard output
-// going to `output` when one is named; returns its exit code.
-int run_in(const std::string& directory, const std::string& system_directory,
-           std::vector<std::string> arguments, const std::string& output = "") {
-  std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + system_directory};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("ZORAVE_SYSDIR=", 0) != 0) environment.emplace_back(*variable);
-  }
-  const auto pointers = [](std::vector<std::string>& words) {
-    std::vector<char*> out;
-    for (auto& word : words) out.push_back(word.data());
-    out.push_back(nullptr);
-    return out;
-  };
-  auto argv = pointers(arguments);
-  auto envp = pointers(environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  if (!output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-  }
-  pid_t child = 0;
-  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::run_in;
 
 std::string without_date_values(const std::string& letter) {
   static const std::regex date("Date: [0-9]+ [A-Z][a-z][a-z] [0-9]+ [0-9]+:[0-9]+:[0-9]+\r\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -20,35 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::run_in;
 
 const std::string kKit = ZORAVE_KIT_DIR;
-
-// Runs a program in `directory` with ZORAVE_SYSDIR set; its exit code.
-int run_in(const std::string& directory, const std::string& system_directory,
-           std::vector<std::string> arguments) {
-  std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + system_directory};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("ZORAVE_SYSDIR=", 0) != 0) environment.emplace_back(*variable);
-  }
-  const auto pointers = [](std::vector<std::string>& words) {
-    std::vector<char*> out;
-    for (auto& word : words) out.push_back(word.data());
-    out.push_back(nullptr);
-    return out;
-  };
-  auto argv = pointers(arguments);
-  auto envp = pointers(environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t child = 0;
-  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -1,4 +1,6 @@
 // zrfala: the family's command-line tool over the talking services.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -179,8 +181,10 @@ int play_command(Words words) {
 
 int keys_command(const Words& words) {
   return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine&) {
-    // The window cannot be read from outside, so the lines go to standard
-    // output as well.
+    // A window cannot be read from outside, so when standard output goes to
+    // a pipe or a file the lines go there as well; on a terminal it is the
+    // screen itself.
+    if (isatty(STDOUT_FILENO)) console::run_keys_command(family.console());
     console::run_keys_command(family.console(), [](const std::string& line) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);

@@ -93,7 +93,7 @@ void SdlWindow::destroy() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   caret_.reset();
-  invalid_ = {};
+  invalid_.clear();
   unshown_ = {};
   in_paint_ = false;
   cells_.clear();
@@ -214,9 +214,7 @@ void SdlWindow::show_drawing() {
 
 void SdlWindow::invalidate(std::optional<Rect> area) {
   if (window_ == nullptr) return;
-  const bool was_valid = invalid_.empty();
-  invalid_ = unite(invalid_, area.value_or(client_area()));
-  if (!was_valid || invalid_.empty()) return;
+  if (!invalid_.add(area.value_or(client_area()))) return;
   Message paint;
   paint.type = MessageType::Paint;
   events_.post(paint);
@@ -226,8 +224,7 @@ void SdlWindow::invalidate(std::optional<Rect> area) {
 // lies outside it is black whenever it is shown.
 Rect SdlWindow::begin_paint() {
   in_paint_ = true;
-  const Rect area = intersect(invalid_, client_area());
-  invalid_ = {};
+  const Rect area = invalid_.take(client_area());
   painted_ = area;
   return area;
 }

@@ -87,7 +87,7 @@ class SdlWindow : public Window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* buffer_ = nullptr;
   SDL_Surface* magnified_ = nullptr;  // the pixels kept by the magnifier
-  Rect invalid_;
+  InvalidArea invalid_;
   bool in_paint_ = false;
   Rect painted_;
   Rect unshown_;  // drawn in the buffer, not yet shown

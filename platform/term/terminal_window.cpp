@@ -209,10 +209,7 @@ void TerminalWindow::scroll_up(const Rect& area, int distance) {
 }
 
 void TerminalWindow::invalidate(std::optional<Rect> area) {
-  const Rect wanted = area.value_or(window_rect());
-  const bool posted = pending_.has_value();
-  pending_ = pending_ ? unite(*pending_, wanted) : wanted;
-  if (posted) return;
+  if (!pending_.add(area.value_or(window_rect()))) return;
   Message paint;
   paint.type = MessageType::Paint;
   events_.post(paint);
@@ -220,9 +217,7 @@ void TerminalWindow::invalidate(std::optional<Rect> area) {
 
 Rect TerminalWindow::begin_paint() {
   painting_ = true;
-  const Rect area = pending_.value_or(Rect{});
-  pending_.reset();
-  return area;
+  return pending_.take(window_rect());
 }
 
 void TerminalWindow::end_paint() {

@@ -97,7 +97,7 @@ class TerminalWindow : public Window {
   bool created_ = false;
   Size terminal_;
   std::vector<Cell> cells_;
-  std::optional<Rect> pending_;
+  InvalidArea pending_;
   bool painting_ = false;
   std::optional<Place> caret_;
   // Where the terminal's cursor stands and which colours it writes with,

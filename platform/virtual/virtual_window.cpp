@@ -81,7 +81,7 @@ void VirtualWindow::destroy() {
   created_ = false;
   caret_.reset();
   magnifying_ = false;
-  invalid_ = {};
+  invalid_.clear();
 }
 
 Rect VirtualWindow::client_area() const {
@@ -147,9 +147,7 @@ void VirtualWindow::scroll_up(const Rect& area, int distance) {
 
 void VirtualWindow::invalidate(std::optional<Rect> area) {
   if (!created_) return;
-  const bool was_valid = invalid_.empty();
-  invalid_ = unite(invalid_, area.value_or(client_area()));
-  if (!was_valid || invalid_.empty()) return;
+  if (!invalid_.add(area.value_or(client_area()))) return;
   Message paint;
   paint.type = MessageType::Paint;
   events_.post(paint);
@@ -157,8 +155,7 @@ void VirtualWindow::invalidate(std::optional<Rect> area) {
 
 Rect VirtualWindow::begin_paint() {
   in_paint_ = true;
-  const Rect area = intersect(invalid_, client_area());
-  invalid_ = {};
+  const Rect area = invalid_.take(client_area());
   if (area.empty()) return area;
   painted_.push_back(area);
   fill(area, kBlack);

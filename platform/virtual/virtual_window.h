@@ -119,7 +119,7 @@ class VirtualWindow : public Window {
   int columns_ = 0;
   int rows_ = 0;
   std::vector<Cell> cells_;
-  Rect invalid_;
+  InvalidArea invalid_;
   bool in_paint_ = false;
   std::vector<Rect> painted_;
   bool recording_ = false;

@@ -17,9 +17,8 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
       speech_(console_, configuration_, platform.profile, talk_, engines_, synthesizer_),
       tones_(talk_, player_, console_, log_),
       opener_(configuration_, platform.files, platform.shell, talk_),
-      review_speech_(talk_),
-      review_(console_, review_speech_),
       editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),
+      review_(console_, editor_speech_),
       editor_(console_, editor_speech_) {
   if (!sound_log.empty()) sound_log_failed_ = !log_.open(sound_log);
   talk_.set_builtin_voice(&voice_);

@@ -56,9 +56,9 @@ class Family {
   talk::SpeechControl speech_;
   talk::TouchTones tones_;
   talk::HelpOpener opener_;
-  talk::ReviewSpeechServices review_speech_;
-  console::ScreenReview review_;
+  // The editor's speech reaches the review, which speaks through it.
   talk::EditorSpeechServices editor_speech_;
+  console::ScreenReview review_;
   console::LineEditor editor_;
   bool sound_log_failed_ = false;
 };

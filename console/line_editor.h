@@ -8,19 +8,14 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/screen_review.h"
 
 namespace zorave::console {
 
-// What the editor asks of the talking services.
-class EditorSpeech {
+// What the editor asks of the talking services: what the screen review
+// asks, and more.
+class EditorSpeech : public ReviewSpeech {
  public:
-  virtual ~EditorSpeech() = default;
-  virtual void play_character(uint8_t code) = 0;
-  virtual void play_prompt(std::string_view name) = 0;
-  virtual void speak_text(std::string_view text) = 0;
-  virtual void spell(std::string_view text) = 0;
-  virtual void tick() = 0;
-  virtual void error_beep() = 0;
   virtual void silence_speech() = 0;
   virtual uint8_t read_key_and_speak() = 0;
   // Speech shutdown, then start-up with the new speed.

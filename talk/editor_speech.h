@@ -11,24 +11,6 @@
 
 namespace zorave::talk {
 
-// What the screen review hears, through the talking services.
-class ReviewSpeechServices : public console::ReviewSpeech {
- public:
-  explicit ReviewSpeechServices(TalkingServices& talk) : talk_(talk) {}
-
-  void play_character(uint8_t code) override { talk_.play_character(code); }
-  void play_prompt(std::string_view name) override { talk_.play_prompt(name); }
-  void speak_text(std::string_view text) override { talk_.speak_text(text); }
-  void spell(std::string_view text) override { talk_.spell(text); }
-  void tick() override { talk_.tick(); }
-  void error_beep() override { talk_.error_beep(); }
-  bool speech_busy() override { return talk_.speech_busy(); }
-  bool engine_active() override { return talk_.engine_active; }
-
- private:
-  TalkingServices& talk_;
-};
-
 // The services the editor reaches beyond speaking: touch tones, the link
 // and help opener, and the screen review.
 struct EditorTools {
@@ -37,6 +19,7 @@ struct EditorTools {
   console::ScreenReview& review;
 };
 
+// What the editor and the screen review hear, through the talking services.
 class EditorSpeechServices : public console::EditorSpeech {
  public:
   EditorSpeechServices(TalkingServices& talk, SpokenNumbers& numbers, SpeechControl& speech,
@@ -49,6 +32,8 @@ class EditorSpeechServices : public console::EditorSpeech {
   void spell(std::string_view text) override { talk_.spell(text); }
   void tick() override { talk_.tick(); }
   void error_beep() override { talk_.error_beep(); }
+  bool speech_busy() override { return talk_.speech_busy(); }
+  bool engine_active() override { return talk_.engine_active; }
   void silence_speech() override { talk_.silence_speech(); }
   uint8_t read_key_and_speak() override { return talk_.read_key_and_speak(); }
   void change_speed(int speed) override { speech_.change_speed(speed); }

@@ -24,6 +24,8 @@ struct RecordingSpeech : EditorSpeech {
   void spell(std::string_view text) override { heard.push_back("spell " + std::string(text)); }
   void tick() override { heard.push_back("tick"); }
   void error_beep() override { heard.push_back("beep"); }
+  bool speech_busy() override { return false; }
+  bool engine_active() override { return false; }
   void silence_speech() override {}
   uint8_t read_key_and_speak() override { return 0; }
   void change_speed(int speed) override { heard.push_back("speed " + std::to_string(speed)); }

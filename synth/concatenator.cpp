@@ -259,9 +259,11 @@ void Concatenator::play_unit(std::string_view n, int mode, LengthFactor f) {
   n = cut(n, kUnitNameCapacity);
   if (n.empty()) return;
   const bool heard = n[0] == '_' ? read_character_recording(n) : read_unit(n, mode, f);
+  if (observer_ != nullptr) observer_->unit_looked_up(n, heard);
   if (heard) return;
   const size_t l = n.size();
   if (l <= 2) {
+    if (observer_ != nullptr) observer_->noise_burst(n);
     output_.noise_burst();
     return;
   }

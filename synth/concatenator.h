@@ -16,6 +16,16 @@
 
 namespace zorave::synth {
 
+// Told of every unit and character recording the concatenation asks for,
+// and of every noise burst that stands in for a missing short unit; the
+// voice kit uses it to collect the unit inventory and to check coverage.
+class UnitLookupObserver {
+ public:
+  virtual ~UnitLookupObserver() = default;
+  virtual void unit_looked_up(std::string_view name, bool found) = 0;
+  virtual void noise_burst(std::string_view missing_name) = 0;
+};
+
 class Concatenator {
  public:
   static constexpr size_t kGroupCapacity = 40;
@@ -28,6 +38,9 @@ class Concatenator {
 
   // Appends the sound of `phonemes`, then plays what is left in the buffer.
   void synthesize_phonemes(std::string_view phonemes, bool without_punctuation_silences);
+
+  // None by default; the observer must outlive the concatenator's use.
+  void set_lookup_observer(UnitLookupObserver* observer) { observer_ = observer; }
 
  private:
   // Stress modes: a unit is shortened unless the mode is kStressed.
@@ -50,6 +63,7 @@ class Concatenator {
   size_t position_ = 0;  // 0-based position in the phoneme string
   bool punctuation_silences_ = true;
   int stress_mode_ = kWordStart;
+  UnitLookupObserver* observer_ = nullptr;
 };
 
 // The silence (in samples) that a spelled ",", ".", ":" or ";" stands for;

@@ -80,6 +80,17 @@ bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files
   if (directories_.letters.empty()) return false;
   directories_.diphones = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
   if (directories_.diphones.empty()) return false;
+  return open_files(database_name);
+}
+
+bool VoiceDatabase::open_in(const DatabaseDirectories& directories,
+                            const std::string& database_name) {
+  close();
+  directories_ = directories;
+  return open_files(database_name);
+}
+
+bool VoiceDatabase::open_files(const std::string& database_name) {
   const std::string base = directories_.diphones + database_name;
   std::optional<std::vector<uint8_t>> index = read_whole(base + ".IND");
   if (!index) return false;

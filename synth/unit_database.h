@@ -76,6 +76,8 @@ class VoiceDatabase {
   // current directory is never changed.
   bool open(platform::Profile& profile, platform::FileSystem& files,
             const std::string& database_name, const DirectoryDefaults& defaults);
+  // The same from directories already known (each with its trailing "/").
+  bool open_in(const DatabaseDirectories& directories, const std::string& database_name);
   void close();
   bool is_open() const { return data_ != nullptr; }
 
@@ -85,6 +87,8 @@ class VoiceDatabase {
   size_t read_data(uint32_t offset, uint8_t* out, size_t count) const;
 
  private:
+  bool open_files(const std::string& database_name);
+
   DatabaseDirectories directories_;
   UnitIndex index_;
   std::unique_ptr<ReadOnlyFile> data_;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "synth/concatenator.h"
 #include "synth/length_factor.h"
 #include "tests/synth/synth_fixture.h"
 
@@ -168,6 +170,42 @@ TEST_F(ConcatenationTest, StrangeStringsNeverReachOutsideTheirGroups) {
   const std::string long_group(500, 'k');
   synthesizer().synthesize_phonemes(long_group, false);
   EXPECT_EQ(heard("[" + std::string(45, 'a') + "]").size(), 1u);  // 40 are kept
+}
+
+// Keeps every lookup as "name+" (found) or "name-" (missing), and "noise".
+class LookupLog : public UnitLookupObserver {
+ public:
+  void unit_looked_up(std::string_view name, bool found) override {
+    log.push_back(std::string(name) + (found ? "+" : "-"));
+  }
+  void noise_burst(std::string_view) override { log.emplace_back("noise"); }
+  std::vector<std::string> log;
+};
+
+TEST_F(ConcatenationTest, AnObserverHearsEveryLookupWithItsFallbacks) {
+  start_with();
+  VoiceDatabase database;
+  ASSERT_TRUE(database.open_in({letters() + "/", diphones() + "/"}, "TESTE"));
+  UnitSettings settings;
+  OutputBuffer buffer(output_);
+  buffer.allocate();
+  Concatenator concatenator(database, settings, buffer);
+  LookupLog lookups;
+  concatenator.set_lookup_observer(&lookups);
+  const struct {
+    const char* phonemes;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"[ba]", {"$ba-", "$b+", "$a+"}},
+      {"[ma~]", {"$maTIL-", "$maCIRC+", "$nn+"}},
+      {"[x]", {"$x-", "noise"}},
+      {"[ /_b]", {"_98+"}},
+  };
+  for (const auto& c : cases) {
+    lookups.log.clear();
+    concatenator.synthesize_phonemes(c.phonemes, false);
+    EXPECT_EQ(lookups.log, c.log) << c.phonemes;
+  }
 }
 
 TEST(LengthFactorTest, ScalesByExactDecimals) {

@@ -32,7 +32,8 @@ constexpr char kUsage[] =
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
     "  synth TEXT -o FILE.wav [--speed N]\n"
     "                          the built-in synthesizer's sound of TEXT, into a WAV file\n"
-    "  say TEXT                speaks TEXT as the programs do (engine or built-in synthesizer)\n"
+    "  say TEXT [--speed N]    speaks TEXT as the programs do (engine or built-in synthesizer),\n"
+    "                          at speed 1 to 5 (default: the speed of the settings)\n"
     "  play FILE... [--quick] [--cut]\n"
     "                          plays WAV files (--quick: 1.5 times their rate; --cut: every\n"
     "                          other pitch period of mono sound dropped)\n"
@@ -140,13 +141,17 @@ int synth_command(Words arguments) {
   return 0;
 }
 
-int say_command(const Words& words) {
-  return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine& line) {
+int say_command(Words words) {
+  std::string speed_text = "0";
+  if (!take_value(words, "--speed", speed_text)) return usage();
+  const int speed = talk::lenient_number(speed_text);
+  if (speed < 0 || speed > 5) return usage();
+  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
     if (line.arguments.size() != 1) {
       usage();
       family.platform().process.end_program(kUsageExitCode);
     }
-    family.speech().speech_start_up(0, "");
+    family.speech().speech_start_up(speed, "");
     family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
     family.speech().speech_shutdown();
   });

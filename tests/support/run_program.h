@@ -14,9 +14,11 @@ extern char** environ;
 namespace zorave::testing {
 
 // Runs a program in `directory` with ZORAVE_SYSDIR set, its standard output
-// going to `output` when one is named; returns its exit code.
+// going to `output` and its standard error to `errors` when they are named;
+// returns its exit code.
 inline int run_in(const std::string& directory, const std::string& system_directory,
-                  std::vector<std::string> arguments, const std::string& output = "") {
+                  std::vector<std::string> arguments, const std::string& output = "",
+                  const std::string& errors = "") {
   std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + system_directory};
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (std::string(*variable).rfind("ZORAVE_SYSDIR=", 0) != 0) environment.emplace_back(*variable);
@@ -34,6 +36,10 @@ inline int run_in(const std::string& directory, const std::string& system_direct
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   if (!output.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  if (!errors.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
   }
   pid_t child = 0;

@@ -1,17 +1,13 @@
 // The recordings renderer refuses tables it cannot use and a voice that is
 // not installed, with a message that says so, and writes nothing then.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace zorave {
 namespace {
@@ -24,19 +20,7 @@ const std::string kSources = std::string(ZORAVE_SOURCE_DIR) + "/voicekit/recordi
 // Runs the renderer with its standard error going to `errors`; its exit code.
 int render(std::vector<std::string> arguments, const std::string& errors) {
   arguments.insert(arguments.begin(), std::string(ZORAVE_BIN_DIR) + "/render_recordings");
-  std::vector<char*> argv;
-  for (auto& word : arguments) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing::run_in(".", "", arguments, "", errors);
 }
 
 class RenderRefusals : public ::testing::Test {

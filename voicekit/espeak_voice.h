@@ -8,6 +8,13 @@
 
 namespace zorave::voicekit {
 
+// Where the library began one phoneme of a rendering: its mnemonic and the
+// first sample of it.
+struct PhonemeMark {
+  std::string name;
+  int sample = 0;
+};
+
 class EspeakVoice {
  public:
   // Starts the library and selects `voice_name`; `error()` tells why when
@@ -24,6 +31,14 @@ class EspeakVoice {
   // Speaks UTF-8 text into 16-bit samples at `sample_rate()`; false when
   // the library refuses the text.
   bool render(const std::string& utf8_text, std::vector<short>& samples);
+  // The same for text that may hold phoneme mnemonics in "[[ ]]", with the
+  // place of every phoneme (pauses included, their names begin with "_").
+  bool render_marked(const std::string& utf8_text, std::vector<short>& samples,
+                     std::vector<PhonemeMark>& marks);
+
+  // Words per minute, and the pitch range (0 is a monotone).
+  void set_rate(int words_per_minute);
+  void set_pitch_range(int range);
 
  private:
   std::string error_;

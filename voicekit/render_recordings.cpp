@@ -5,8 +5,6 @@
 //
 //   render_recordings --prompts DIR --letters DIR --characters FILE
 //                     --system-prompts FILE [--voice NAME] [--stamp FILE]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,8 @@
 
 #include "platform/encoding.h"
 #include "voicekit/espeak_voice.h"
+#include "voicekit/kit_file.h"
+#include "voicekit/progress.h"
 #include "voicekit/recording_list.h"
 #include "voicekit/sound_shaping.h"
 #include "voicekit/touch_tones.h"
@@ -35,7 +35,6 @@ constexpr float kSilenceFraction = 0.02f;
 constexpr double kKeptSilenceSeconds = 0.010;
 constexpr double kToneSeconds = 0.160;
 constexpr float kToneAmplitude = 0.42f;
-constexpr int kBarWidth = 40;
 
 struct Options {
   std::map<std::string, std::string> values{{"--voice", "pt-br"}};
@@ -56,25 +55,6 @@ bool parse_options(int argc, char** argv, Options& options) {
   }
   return true;
 }
-
-class Progress {
- public:
-  explicit Progress(size_t total) : total_(total), terminal_(isatty(2) == 1) {}
-  void step(const std::string& name) {
-    ++done_;
-    if (!terminal_) return;
-    const int filled = static_cast<int>(kBarWidth * done_ / total_);
-    std::fprintf(stderr, "\rvoice kit [%s%s] %zu/%zu %-10s", std::string(filled, '#').c_str(),
-                 std::string(kBarWidth - filled, ' ').c_str(), done_, total_, name.c_str());
-    if (done_ == total_) std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  size_t total_;
-  size_t done_ = 0;
-  bool terminal_;
-};
 
 class Renderer {
  public:
@@ -99,7 +79,7 @@ class Renderer {
         options_.get(recording.place == Place::kPrompts ? "--prompts" : "--letters");
     const std::vector<uint8_t> image = wave_file_image(samples, kRecordingRate);
     bytes += image.size();
-    return write_file(directory / (recording.name + ".wav"), image);
+    return write_kit_file(directory / (recording.name + ".wav"), image, error_);
   }
 
   const std::string& error() const { return error_; }
@@ -124,25 +104,6 @@ class Renderer {
     normalise(sound, kSpeechRms, kPeakLimit);
     fade_ends(sound, kFadeSamples);
     return true;
-  }
-
-  // Written under a temporary name and renamed, so that a file of the kit
-  // is either whole or absent.
-  bool write_file(const fs::path& path, const std::vector<uint8_t>& image) {
-    const fs::path temporary = path.string() + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(image.data()),
-                static_cast<std::streamsize>(image.size()));
-      if (!out.flush()) {
-        error_ = "cannot write " + temporary.string();
-        return false;
-      }
-    }
-    std::error_code failure;
-    fs::rename(temporary, path, failure);
-    if (failure) error_ = "cannot write " + path.string() + ": " + failure.message();
-    return !failure;
   }
 
   EspeakVoice& voice_;
@@ -195,7 +156,7 @@ int run(int argc, char** argv) {
   if (!voice.ready()) return fail(voice.error());
   const auto start = std::chrono::steady_clock::now();
   Renderer renderer(voice, options);
-  Progress progress(all.size());
+  Progress progress("voice kit", all.size());
   size_t bytes = 0;
   for (const Recording& recording : all) {
     if (!renderer.write(recording, bytes)) return fail(renderer.error());

@@ -21,6 +21,7 @@
 #include "voicekit/espeak_voice.h"
 #include "voicekit/progress.h"
 #include "voicekit/sound_shaping.h"
+#include "voicekit/tool_options.h"
 #include "voicekit/units/source_check.h"
 #include "voicekit/units/unit_database_writer.h"
 #include "voicekit/units/unit_inventory.h"
@@ -39,26 +40,6 @@ constexpr float kUnitPeakFloor = 0.3f;
 constexpr double kCoverageTarget = 0.995;
 constexpr size_t kNameCapacity = 8;
 
-struct Options {
-  std::map<std::string, std::string> values{{"--voice", "pt-br"}};
-  std::string get(const std::string& key) const {
-    const auto found = values.find(key);
-    return found == values.end() ? "" : found->second;
-  }
-};
-
-bool parse_options(int argc, char** argv, Options& options) {
-  for (int k = 1; k < argc; k += 2) {
-    const std::string key = argv[k];
-    if (k + 1 >= argc || key.rfind("--", 0) != 0) return false;
-    options.values[key] = argv[k + 1];
-  }
-  for (const char* required : {"--rules", "--exceptions", "--words", "--out", "--name"}) {
-    if (options.get(required).empty()) return false;
-  }
-  return true;
-}
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "build_units: %s\n", message.c_str());
   return 1;
@@ -70,7 +51,7 @@ struct Language {
   std::vector<std::string> texts;  // the word list, then the spoken texts
 };
 
-bool load_language(const Options& options, Language& language, std::string& error) {
+bool load_language(const ToolOptions& options, Language& language, std::string& error) {
   error = check_rules_source(options.get("--rules"));
   if (error.empty()) error = check_exceptions_source(options.get("--exceptions"));
   if (!error.empty()) return false;
@@ -94,12 +75,6 @@ LookupTally synthesize_all(const Language& language, const synth::VoiceDatabase&
   SynthesisRun run(language.rules, language.exceptions, database);
   for (const std::string& text : language.texts) run.speak(text);
   return run.tally();
-}
-
-float peak_of(const std::vector<float>& sound) {
-  float peak = 0.0f;
-  for (const float s : sound) peak = std::max(peak, std::fabs(s));
-  return peak;
 }
 
 // One gain for the whole database keeps the voice's own balance between
@@ -129,7 +104,7 @@ struct Rendered {
   std::vector<std::string> skipped;  // with the reason
 };
 
-bool render_units(const Options& options, const LookupTally& inventory, Rendered& rendered,
+bool render_units(const ToolOptions& options, const LookupTally& inventory, Rendered& rendered,
                   size_t& period, std::string& error) {
   EspeakVoice voice(options.get("--voice"));
   if (!voice.ready()) {
@@ -170,8 +145,8 @@ void write_report(const std::string& path, const Rendered& rendered, const Looku
 }
 
 int run(int argc, char** argv) {
-  Options options;
-  if (!parse_options(argc, argv, options)) {
+  ToolOptions options{{{"--voice", "pt-br"}}};
+  if (!options.parse(argc, argv, {"--rules", "--exceptions", "--words", "--out", "--name"})) {
     return fail(
         "usage: build_units --rules FILE --exceptions FILE --words FILE --out DIR --name NAME "
         "[--voice NAME] [--report FILE]");

@@ -19,6 +19,7 @@
 #include "voicekit/progress.h"
 #include "voicekit/recording_list.h"
 #include "voicekit/sound_shaping.h"
+#include "voicekit/tool_options.h"
 #include "voicekit/touch_tones.h"
 
 namespace zorave::voicekit {
@@ -36,29 +37,9 @@ constexpr double kKeptSilenceSeconds = 0.010;
 constexpr double kToneSeconds = 0.160;
 constexpr float kToneAmplitude = 0.42f;
 
-struct Options {
-  std::map<std::string, std::string> values{{"--voice", "pt-br"}};
-  std::string get(const std::string& key) const {
-    const auto found = values.find(key);
-    return found == values.end() ? "" : found->second;
-  }
-};
-
-bool parse_options(int argc, char** argv, Options& options) {
-  for (int k = 1; k < argc; k += 2) {
-    const std::string key = argv[k];
-    if (k + 1 >= argc || key.rfind("--", 0) != 0) return false;
-    options.values[key] = argv[k + 1];
-  }
-  for (const char* required : {"--prompts", "--letters", "--characters", "--system-prompts"}) {
-    if (options.get(required).empty()) return false;
-  }
-  return true;
-}
-
 class Renderer {
  public:
-  Renderer(EspeakVoice& voice, Options options) : voice_(voice), options_(std::move(options)) {}
+  Renderer(EspeakVoice& voice, ToolOptions options) : voice_(voice), options_(std::move(options)) {}
 
   // The 8-bit samples of one recording, or false with `error_` set.
   bool sound_of(const Recording& recording, std::vector<uint8_t>& samples) {
@@ -107,11 +88,11 @@ class Renderer {
   }
 
   EspeakVoice& voice_;
-  Options options_;
+  ToolOptions options_;
   std::string error_;
 };
 
-bool collect(const Options& options, std::vector<Recording>& all, std::string& error) {
+bool collect(const ToolOptions& options, std::vector<Recording>& all, std::string& error) {
   for (auto part : {prompt_recordings(), number_word_recordings(), date_time_recordings(),
                     touch_tone_recordings()}) {
     all.insert(all.end(), part.begin(), part.end());
@@ -137,8 +118,8 @@ int fail(const std::string& message) {
 }
 
 int run(int argc, char** argv) {
-  Options options;
-  if (!parse_options(argc, argv, options)) {
+  ToolOptions options{{{"--voice", "pt-br"}}};
+  if (!options.parse(argc, argv, {"--prompts", "--letters", "--characters", "--system-prompts"})) {
     return fail(
         "usage: render_recordings --prompts DIR --letters DIR --characters FILE "
         "--system-prompts FILE [--voice NAME] [--stamp FILE]");

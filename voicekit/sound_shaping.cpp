@@ -15,13 +15,13 @@ constexpr float kFullScale = 32768.0f;
 // Below this the sound counts as silence whatever its peak.
 constexpr float kSilenceFloor = 100.0f / kFullScale;
 
+}  // namespace
+
 float peak_of(const std::vector<float>& samples) {
   float peak = 0.0f;
   for (const float s : samples) peak = std::max(peak, std::fabs(s));
   return peak;
 }
-
-}  // namespace
 
 std::vector<float> to_float(const std::vector<short>& samples) {
   std::vector<float> out(samples.size());

@@ -17,6 +17,9 @@ inline constexpr size_t kFadeSamples = 55;
 
 std::vector<float> to_float(const std::vector<short>& samples);
 
+// The largest absolute sample value.
+float peak_of(const std::vector<float>& samples);
+
 // Removes what lies before the first and after the last sample louder than
 // `fraction` of the peak, keeping `margin` samples of each side.
 void trim_silence(std::vector<float>& samples, float fraction, size_t margin);

@@ -14,6 +14,11 @@ namespace {
 constexpr size_t kUnitFade = 22;
 // The window whose energy picks the quiet end of a unit.
 constexpr size_t kQuietWindow = 8;
+// Below this share of a unit's peak its ends count as silence: espeak-ng
+// lets a vowel die away before the closure of the next stop, and a vowel
+// at the start of a carrier begins after a short silence.
+constexpr float kQuietShare = 0.05f;
+constexpr size_t kQuietMargin = 22;
 // Pitch periods looked for: 60 to 250 Hz at 11025 samples per second.
 constexpr size_t kShortestPeriod = 44;
 constexpr size_t kLongestPeriod = 184;
@@ -41,6 +46,27 @@ std::string mark_names(const std::vector<PhonemeMark>& marks) {
   std::string names;
   for (const PhonemeMark& mark : marks) names += (names.empty() ? "" : " ") + mark.name;
   return names;
+}
+
+// The last sample louder than the quiet share of the peak within
+// [begin, end), plus a short margin; `end` when there is none.
+size_t sounding_end(const std::vector<float>& sound, size_t begin, size_t end) {
+  float peak = 0.0f;
+  for (size_t k = begin; k < end; ++k) peak = std::max(peak, std::fabs(sound[k]));
+  for (size_t k = end; k > begin; --k) {
+    if (std::fabs(sound[k - 1]) > peak * kQuietShare) return std::min(end, k + kQuietMargin);
+  }
+  return end;
+}
+
+size_t sounding_begin(const std::vector<float>& sound, size_t begin, size_t end) {
+  float peak = 0.0f;
+  for (size_t k = begin; k < end; ++k) peak = std::max(peak, std::fabs(sound[k]));
+  for (size_t k = begin; k < end; ++k) {
+    if (std::fabs(sound[k]) > peak * kQuietShare)
+      return k > begin + kQuietMargin ? k - kQuietMargin : begin;
+  }
+  return begin;
 }
 
 void fade_edges(std::vector<float>& sound) {
@@ -136,8 +162,12 @@ bool UnitRenderer::render(std::string_view unit_name, std::vector<float>& sound,
   if (!resampled) return false;
   const double ratio = double(kRecordingRate) / voice_.sample_rate();
   const auto at = [&](size_t mark) { return size_t(std::lround(marks[mark].sample * ratio)); };
-  const size_t begin = std::min(at(carrier.first), resampled->size());
-  const size_t end = quietest_end(*resampled, at(carrier.first + carrier.count), period_);
+  size_t begin = std::min(at(carrier.first), resampled->size());
+  size_t end = std::min(at(carrier.first + carrier.count), resampled->size());
+  // A consonant keeps its silence (the closure of a stop is part of it);
+  // a vowel begins where it sounds.
+  if (spelling->begins_with_vowel) begin = sounding_begin(*resampled, begin, end);
+  end = quietest_end(*resampled, sounding_end(*resampled, begin, end), period_);
   if (end <= begin + 2 * kUnitFade) {
     error = "espeak-ng gave no sound for " + std::string(unit_name);
     return false;

@@ -1,10 +1,9 @@
 // The letter preparer run on the voice kit: every prompt of the dialogue is
 // heard from its recording and the count from the word recordings.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -13,8 +12,6 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace zorave {
 namespace {
@@ -40,15 +37,19 @@ bool has_line(const std::vector<std::string>& lines, const std::string& pattern)
   return false;
 }
 
-TEST(VoiceKitDialogue, PromptsAndTheCountAreHeardFromTheKitsRecordings) {
-  testing::TempDir dir;
-  // The kit's own settings, with an outbox of this test's.
+// The kit's own settings, with an outbox of the test's.
+void install_kit_settings(const testing::TempDir& dir) {
   const std::string settings =
       std::regex_replace(read_file(kKit + "/ZORAVE.INI"), std::regex("\nDIRENVIA=[^\n]*"),
                          "\nDIRENVIA=" + dir / "saida");
   ASSERT_NE(settings.find("DIRENVIA=" + dir / "saida"), std::string::npos);
   dir.write("sys/ZORAVE.INI", settings);
   dir.make_directory("saida");
+}
+
+TEST(VoiceKitDialogue, PromptsAndTheCountAreHeardFromTheKitsRecordings) {
+  testing::TempDir dir;
+  install_kit_settings(dir);
   dir.write("lista.txt", "\"Ana\" <ana@exemplo.br>\nbento@exemplo.br\n\n123\n");
   dir.write("carta.txt", "Bom dia.\n");
   dir.write("keys.txt", "lista.txt{Enter}carta.txt{Enter}Aviso{Enter}");
@@ -79,6 +80,38 @@ TEST(VoiceKitDialogue, PromptsAndTheCountAreHeardFromTheKitsRecordings) {
   }
   EXPECT_TRUE(has_line(log, "[0-9]+ words dois"));
   EXPECT_TRUE(fs::is_regular_file(kKit + "/som/letras/_dois.wav"));
+}
+
+// A word read back with F1 has no recording: the built-in synthesizer
+// speaks it from the kit's unit database, and the sound is heard.
+TEST(VoiceKitDialogue, AWordReadBackIsSynthesizedFromTheUnitDatabase) {
+  testing::TempDir dir;
+  install_kit_settings(dir);
+  dir.write("keys.txt", "palavra{Home}{F1}{+3000}{Esc}");
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+  run_in(dir.path(), dir / "sys",
+         {remalot, "--headless", "--keys", "keys.txt", "--sound-log", "sound.log", "--audio-out",
+          "audio.wav"});
+  const std::vector<std::string> log = lines_of(read_file(dir / "sound.log"));
+  const auto synth = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return has_line({line}, "[0-9]+ synth .*p/a/ l/A/ v/r/a\\^.*");
+  });
+  ASSERT_NE(synth, log.end());
+  // The mix (16-bit, 22050 Hz, in the run's time) in the 600 ms after the
+  // word was handed to the synthesizer: loud enough to hear.
+  const size_t start = std::stoul(*synth) * 22050 / 1000;
+  const std::string audio = read_file(dir / "audio.wav");
+  ASSERT_GT(audio.size(), 44 + 2 * (start + 13230));
+  int loudest = 0;
+  for (size_t k = start; k < start + 13230; ++k) {
+    const size_t at = 44 + 2 * k;
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(audio[at]) |
+                                             static_cast<uint8_t>(audio[at + 1]) << 8);
+    loudest = std::max(loudest, std::abs(int(sample)));
+  }
+  // Above what the noise that stands in for missing units reaches (40 of
+  // 128 steps, about 10,000).
+  EXPECT_GT(loudest, 16000);
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ void write_report(const std::string& path, const Rendered& rendered, const Looku
   for (const std::string& why : rendered.skipped) out << "  " << why << "\n";
   out << "missing lookups:\n";
   for (const auto& [name, count] : coverage.missing) out << "  " << name << " " << count << "\n";
+  out << "every unit with its lookups:\n";
+  for (const auto& [name, count] : coverage.units) out << "  " << name << " " << count << "\n";
 }
 
 int run(int argc, char** argv) {

@@ -38,7 +38,6 @@ constexpr float kUnitPeakLimit = 0.95f;
 constexpr float kUnitPeakFloor = 0.3f;
 // Share of the word list's lookups that must find their unit.
 constexpr double kCoverageTarget = 0.995;
-constexpr size_t kNameCapacity = 8;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "build_units: %s\n", message.c_str());
@@ -117,7 +116,7 @@ bool render_units(const ToolOptions& options, const LookupTally& inventory, Rend
   for (const auto& [name, lookups] : inventory.units) {
     std::string why;
     std::vector<float> sound;
-    if (name.size() > kNameCapacity) {
+    if (name.size() > synth::UnitIndex::kNameCapacity) {
       rendered.skipped.push_back(name + ": longer than 8 characters");
     } else if (renderer.render(name, sound, why)) {
       rendered.units[name] = std::move(sound);

@@ -33,6 +33,12 @@ int collect_samples(short* wave, int count, espeak_EVENT* events) {
   return 0;
 }
 
+bool synthesize(const std::string& utf8_text, unsigned flags, Collected& collected) {
+  const espeak_ERROR result = espeak_Synth(utf8_text.c_str(), utf8_text.size() + 1, 0,
+                                           POS_CHARACTER, 0, flags, nullptr, &collected);
+  return result == EE_OK && espeak_Synchronize() == EE_OK;
+}
+
 }  // namespace
 
 EspeakVoice::EspeakVoice(const std::string& voice_name) {
@@ -58,9 +64,7 @@ bool EspeakVoice::render(const std::string& utf8_text, std::vector<short>& sampl
   if (!ready()) return false;
   samples.clear();
   Collected collected{&samples, nullptr};
-  const espeak_ERROR result = espeak_Synth(utf8_text.c_str(), utf8_text.size() + 1, 0,
-                                           POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &collected);
-  return result == EE_OK && espeak_Synchronize() == EE_OK;
+  return synthesize(utf8_text, espeakCHARS_UTF8, collected);
 }
 
 bool EspeakVoice::render_marked(const std::string& utf8_text, std::vector<short>& samples,
@@ -69,10 +73,7 @@ bool EspeakVoice::render_marked(const std::string& utf8_text, std::vector<short>
   samples.clear();
   marks.clear();
   Collected collected{&samples, &marks};
-  const espeak_ERROR result =
-      espeak_Synth(utf8_text.c_str(), utf8_text.size() + 1, 0, POS_CHARACTER, 0,
-                   espeakCHARS_UTF8 | espeakPHONEMES, nullptr, &collected);
-  return result == EE_OK && espeak_Synchronize() == EE_OK;
+  return synthesize(utf8_text, espeakCHARS_UTF8 | espeakPHONEMES, collected);
 }
 
 void EspeakVoice::set_rate(int words_per_minute) {

@@ -12,27 +12,20 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/voicekit/kit_reading.h"
 
 namespace zorave {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::le16;
+using testing::le32;
 using testing::read_file;
+using testing::read_settings;
 
 const std::string kKit = ZORAVE_KIT_DIR;
 const std::string kPrompts = kKit + "/remalot/";
 const std::string kLetters = kKit + "/som/letras/";
-
-uint32_t le32(const std::string& bytes, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-uint16_t le16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
-}
 
 // What is wrong with a recording file, or "" when nothing is.
 std::string recording_fault(const std::string& path) {
@@ -136,24 +129,6 @@ TEST(VoiceKitRecordings, TouchTonesHoldTheirRowAndColumnFrequencies) {
     // Both components at about the same level.
     EXPECT_LT(std::max(low, high) / std::min(low, high), 2.0) << key;
   }
-}
-
-// The settings file as section -> key -> value (the first of each wins).
-std::map<std::string, std::map<std::string, std::string>> read_settings(const std::string& text) {
-  std::map<std::string, std::map<std::string, std::string>> settings;
-  std::istringstream in(text);
-  std::string section;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      section = line.substr(1, line.find(']') - 1);
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos)
-      settings[section].emplace(line.substr(0, equals), line.substr(equals + 1));
-  }
-  return settings;
 }
 
 TEST(VoiceKitSettings, NameEveryKeyAndAnInstallationThatExists) {

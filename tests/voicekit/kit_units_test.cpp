@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "synth/rules.h"
 #include "synth/unit_database.h"
 #include "tests/support/temp_dir.h"
+#include "tests/voicekit/kit_reading.h"
 #include "voicekit/units/unit_inventory.h"
 
 namespace zorave::voicekit {
@@ -74,12 +74,10 @@ TEST_F(KitUnits, EveryUnitIsACleanSoundBetweenSilences) {
 // The cut lengths of the kit's speeds that shorten units at all.
 std::vector<int> kit_cut_lengths() {
   std::vector<int> cuts;
-  std::istringstream settings(testing::read_file(kKit + "/ZORAVE.INI"));
-  for (std::string line; std::getline(settings, line);) {
-    if (line.rfind("CORTEFON", 0) == 0 && line.find('=') == 9) {
-      const int cut = std::stoi(line.substr(10));
-      if (cut > 0) cuts.push_back(cut);
-    }
+  auto settings = testing::read_settings(testing::read_file(kKit + "/ZORAVE.INI"));
+  for (int speed = 1; speed <= 5; ++speed) {
+    const int cut = std::stoi(settings["SINTETIZADOR"]["CORTEFON" + std::to_string(speed)]);
+    if (cut > 0) cuts.push_back(cut);
   }
   return cuts;
 }
@@ -112,10 +110,9 @@ TEST_F(KitUnits, AUnitShortenedByACutLengthEndsQuietly) {
   }
 }
 
+// The size of the data chunk of a file with a 44-byte header.
 uint32_t data_size(const std::string& wave) {
-  uint32_t size = 0;
-  for (int k = 3; k >= 0; --k) size = size << 8 | static_cast<uint8_t>(wave[40 + k]);
-  return size;
+  return testing::le32(wave, 40);
 }
 
 TEST(KitSamples, TheReferenceParagraphGetsShorterWithEachSpeed) {

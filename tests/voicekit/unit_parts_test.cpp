@@ -99,7 +99,9 @@ struct SpellingCase {
   std::vector<std::string> phonemes;  // empty: no reading
 };
 
-void PrintTo(const SpellingCase& c, std::ostream* out) { *out << c.unit; }
+void PrintTo(const SpellingCase& c, std::ostream* out) {
+  *out << c.unit;
+}
 
 class UnitSpellings : public ::testing::TestWithParam<SpellingCase> {};
 

@@ -8,8 +8,8 @@
 namespace zorave::voicekit {
 namespace {
 
-constexpr size_t kEntrySize = 15;
-constexpr size_t kNameCapacity = 8;
+constexpr size_t kEntrySize = synth::UnitIndex::kEntrySize;
+constexpr size_t kNameCapacity = synth::UnitIndex::kNameCapacity;
 
 void put_little_endian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));

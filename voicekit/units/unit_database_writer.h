@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "synth/output_buffer.h"
+#include "synth/unit_database.h"
+
 namespace zorave::voicekit {
 
 // Unit name (upper case, at most 8 characters) -> samples.
@@ -19,7 +22,7 @@ struct DatabaseImage {
 };
 
 // The longest unit the format and the synthesizer's buffer take.
-inline constexpr size_t kLongestUnit = 63955;
+inline constexpr size_t kLongestUnit = synth::OutputBuffer::kLargestAppend;
 
 // False with `error` when a name or a unit does not fit the format.
 bool build_database_image(const UnitSounds& units, DatabaseImage& image, std::string& error);

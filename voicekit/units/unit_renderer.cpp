@@ -48,23 +48,26 @@ std::string mark_names(const std::vector<PhonemeMark>& marks) {
   return names;
 }
 
-// The last sample louder than the quiet share of the peak within
-// [begin, end), plus a short margin; `end` when there is none.
-size_t sounding_end(const std::vector<float>& sound, size_t begin, size_t end) {
+// The level below which the ends of [begin, end) count as silence.
+float quiet_level(const std::vector<float>& sound, size_t begin, size_t end) {
   float peak = 0.0f;
   for (size_t k = begin; k < end; ++k) peak = std::max(peak, std::fabs(sound[k]));
+  return peak * kQuietShare;
+}
+
+// The last sample louder than `quiet` within [begin, end), plus a short
+// margin; `end` when there is none.
+size_t sounding_end(const std::vector<float>& sound, size_t begin, size_t end, float quiet) {
   for (size_t k = end; k > begin; --k) {
-    if (std::fabs(sound[k - 1]) > peak * kQuietShare) return std::min(end, k + kQuietMargin);
+    if (std::fabs(sound[k - 1]) > quiet) return std::min(end, k + kQuietMargin);
   }
   return end;
 }
 
-size_t sounding_begin(const std::vector<float>& sound, size_t begin, size_t end) {
-  float peak = 0.0f;
-  for (size_t k = begin; k < end; ++k) peak = std::max(peak, std::fabs(sound[k]));
+// The first sample louder than `quiet`, less a short margin.
+size_t sounding_begin(const std::vector<float>& sound, size_t begin, size_t end, float quiet) {
   for (size_t k = begin; k < end; ++k) {
-    if (std::fabs(sound[k]) > peak * kQuietShare)
-      return k > begin + kQuietMargin ? k - kQuietMargin : begin;
+    if (std::fabs(sound[k]) > quiet) return k > begin + kQuietMargin ? k - kQuietMargin : begin;
   }
   return begin;
 }
@@ -166,8 +169,9 @@ bool UnitRenderer::render(std::string_view unit_name, std::vector<float>& sound,
   size_t end = std::min(at(carrier.first + carrier.count), resampled->size());
   // A consonant keeps its silence (the closure of a stop is part of it);
   // a vowel begins where it sounds.
-  if (spelling->begins_with_vowel) begin = sounding_begin(*resampled, begin, end);
-  end = quietest_end(*resampled, sounding_end(*resampled, begin, end), period_);
+  const float quiet = quiet_level(*resampled, begin, end);
+  if (spelling->begins_with_vowel) begin = sounding_begin(*resampled, begin, end, quiet);
+  end = quietest_end(*resampled, sounding_end(*resampled, begin, end, quiet), period_);
   if (end <= begin + 2 * kUnitFade) {
     error = "espeak-ng gave no sound for " + std::string(unit_name);
     return false;

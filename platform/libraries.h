@@ -1,0 +1,28 @@
+// Shared libraries loaded at run time, and the symbols they export.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zorave::platform {
+
+// One loaded library; destroying it unloads the library.
+class SharedLibrary {
+ public:
+  virtual ~SharedLibrary() = default;
+  // The address of an exported symbol, or nullptr when the library has none
+  // of that name.
+  virtual void* symbol(const std::string& name) = 0;
+};
+
+class Libraries {
+ public:
+  virtual ~Libraries() = default;
+  // Loads the library `name` (a file name such as "libmbrola.so", in the
+  // system's single-byte text): first from the installation's library
+  // directory, then in the system's search order. Nothing when it cannot be
+  // loaded.
+  virtual std::unique_ptr<SharedLibrary> load(const std::string& name) = 0;
+};
+
+}  // namespace zorave::platform

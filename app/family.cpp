@@ -2,7 +2,7 @@
 
 namespace zorave::app {
 
-Family::Family(platform::Platform& platform, const std::string& sound_log)
+Family::Family(platform::Platform& platform, FamilyOptions options)
     : platform_(platform),
       console_(platform),
       configuration_(platform.profile, platform.files,
@@ -20,7 +20,14 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
       editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),
       review_(console_, editor_speech_),
       editor_(console_, editor_speech_) {
-  if (!sound_log.empty()) sound_log_failed_ = !log_.open(sound_log);
+  if (!options.sound_log.empty()) sound_log_failed_ = !log_.open(options.sound_log);
+  const EngineServices services{platform_, console_, configuration_};
+  for (const EngineBackend& backend : options.engine_backends) {
+    std::unique_ptr<talk::SpeechEngine> engine = backend.make(services);
+    if (engine == nullptr) continue;
+    engines_.register_backend(backend.kind, *engine);
+    backends_.push_back(std::move(engine));
+  }
   talk_.set_builtin_voice(&voice_);
   talk_.set_number_speaker(&numbers_);
   console_.set_key_observer([this](uint8_t key) { log_.key(key); });

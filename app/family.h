@@ -2,8 +2,11 @@
 // the module start-ups done.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/engine_backends.h"
 #include "audio/wave_player.h"
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -22,15 +25,21 @@
 
 namespace zorave::app {
 
+struct FamilyOptions {
+  std::string sound_log;  // where the sound log goes (UTF-8 path); empty: nowhere
+  // The engine back-ends to build and register; a test hands its own.
+  EngineBackends engine_backends = installed_engine_backends();
+};
+
 class Family {
  public:
-  // `sound_log`: where the sound log goes (UTF-8 path); empty: nowhere.
-  Family(platform::Platform& platform, const std::string& sound_log = "");
+  explicit Family(platform::Platform& platform, FamilyOptions options = {});
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }
   talk::Configuration& configuration() { return configuration_; }
   audio::WavePlayer& player() { return player_; }
+  talk::EngineDispatch& engines() { return engines_; }
   talk::TalkingServices& talk() { return talk_; }
   talk::SpokenNumbers& numbers() { return numbers_; }
   talk::SpeechControl& speech() { return speech_; }
@@ -60,6 +69,7 @@ class Family {
   talk::EditorSpeechServices editor_speech_;
   console::ScreenReview review_;
   console::LineEditor editor_;
+  std::vector<std::unique_ptr<talk::SpeechEngine>> backends_;
   bool sound_log_failed_ = false;
 };
 

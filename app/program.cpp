@@ -15,7 +15,9 @@ using Body = std::function<void(Family&, const CommandLine&)>;
 
 int run_family(const std::string& name, platform::Platform& platform, const CommandLine& line,
                const Body& body) {
-  Family family(platform, line.sound_log);
+  FamilyOptions options;
+  options.sound_log = line.sound_log;
+  Family family(platform, std::move(options));
   if (family.sound_log_failed()) {
     std::fprintf(stderr, "%s: cannot write the sound log %s\n", name.c_str(),
                  line.sound_log.c_str());

@@ -33,7 +33,7 @@ class EditorSpeechServices : public console::EditorSpeech {
   void tick() override { talk_.tick(); }
   void error_beep() override { talk_.error_beep(); }
   bool speech_busy() override { return talk_.speech_busy(); }
-  bool engine_active() override { return talk_.engine_active; }
+  bool engine_active() override { return talk_.engine_active(); }
   void silence_speech() override { talk_.silence_speech(); }
   uint8_t read_key_and_speak() override { return talk_.read_key_and_speak(); }
   void change_speed(int speed) override { speech_.change_speed(speed); }

@@ -2,19 +2,6 @@
 
 namespace zorave::talk {
 
-EngineKind engine_kind_of_type(int engine_type) {
-  switch (engine_type) {
-    case 3:
-      return EngineKind::kMbrolaVoice;
-    case 5:
-      return EngineKind::kSapi5;
-    case 54:
-      return EngineKind::kSapi54;
-    default:
-      return EngineKind::kSapi4;
-  }
-}
-
 SpeechEngine* EngineDispatch::backend() const {
   const auto found = backends_.find(engine_kind_of_type(engine_type_));
   return found == backends_.end() ? nullptr : found->second;
@@ -24,17 +11,26 @@ bool EngineDispatch::engine_open(int voice, int speed, int pitch,
                                  const std::string& output_wave_file, int engine_type) {
   engine_type_ = engine_type;
   SpeechEngine* engine = backend();
-  if (engine == nullptr || !engine->open(voice, speed, pitch, output_wave_file)) return false;
-  while (engine_busy(true)) console_.pumped_delay(kOpenWaitMs);
-  return true;
+  active_ = engine != nullptr && engine->open(voice, speed, pitch, output_wave_file);
+  if (active_) wait_until_idle();
+  return active_;
+}
+
+void EngineDispatch::wait_until_idle() {
+  for (uint32_t waited = 0; waited < kOpenWaitLimitMs; waited += kOpenWaitStepMs) {
+    if (console_.key_available() || !engine_busy(true)) return;
+    console_.pumped_delay(kOpenWaitStepMs);
+  }
 }
 
 void EngineDispatch::engine_close() {
   if (SpeechEngine* engine = backend()) engine->close();
+  active_ = false;
 }
 
 void EngineDispatch::engine_speak(const std::string& text) {
   if (SpeechEngine* engine = backend()) engine->speak(text);
+  speech_pending_ = true;
 }
 
 bool EngineDispatch::engine_busy(bool text_only) {

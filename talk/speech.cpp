@@ -64,9 +64,9 @@ void TalkingServices::set_playback(const synth::PlaybackSwitches& switches) {
 }
 
 void TalkingServices::wait_for_engine_speech() {
-  if (!engine_speech_pending) return;
+  if (!engines_.speech_pending()) return;
   wait_while_speech_busy();
-  engine_speech_pending = false;
+  engines_.speech_heard();
 }
 
 bool TalkingServices::speech_busy() {
@@ -74,7 +74,7 @@ bool TalkingServices::speech_busy() {
     silence_speech();
     return false;
   }
-  if (engine_active) return player_.wave_playing() || engines_.engine_busy(false);
+  if (engine_active()) return player_.wave_playing() || engines_.engine_busy(false);
   return player_.wave_playing();
 }
 
@@ -85,8 +85,11 @@ void TalkingServices::wait_while_speech_busy() {
 void TalkingServices::silence_speech() {
   log_.silence();
   player_.stop_wave();
-  stop_request = true;
-  if (engine_active && (engines_.engine_busy(false) || talking_engine_type == 3)) {
+  stop_request_ = true;
+  // The MBROLA voice is silenced even when it reports nothing queued: its
+  // sound may still be playing.
+  if (engine_active() &&
+      (engines_.engine_busy(false) || engines_.engine_type() == engine_type::kMbrolaVoice)) {
     engines_.engine_silence();
   }
   platform::Message wake;
@@ -121,7 +124,7 @@ void TalkingServices::spell(std::string_view text) {
 }
 
 void TalkingServices::speak_text(std::string_view text) {
-  if (engine_active) return speak_with_engine(text);
+  if (engine_active()) return speak_with_engine(text);
   speak_built_in(std::string(text));
 }
 
@@ -130,15 +133,14 @@ void TalkingServices::speak_with_engine(std::string_view text) {
   if (console_.key_available()) return;
   log_.engine(text);
   engines_.engine_speak(std::string(text));
-  engine_speech_pending = true;
 }
 
 void TalkingServices::speak_built_in(std::string text) {
   text += ' ';
   char last_symbol = ' ';
   int repeats = 0;
-  stop_request = false;
-  while (!stop_request && !text.empty()) {
+  stop_request_ = false;
+  while (!stop_request_ && !text.empty()) {
     if (console_.key_available()) return silence_speech();
     while (!text.empty() && text.front() == '0') {
       play_prompt("_zero");

@@ -35,8 +35,6 @@ class NumberSpeaker {
 
 class TalkingServices : public synth::SpeechOutput {
  public:
-  static constexpr int kInitialEngineType = 4;
-
   TalkingServices(platform::Platform& platform, console::Console& console,
                   audio::WavePlayer& player, EngineDispatch& engines, SoundLog& log);
 
@@ -49,11 +47,11 @@ class TalkingServices : public synth::SpeechOutput {
   // The built-in synthesizer's copy of the same setting: character
   // recordings and word recordings come from it.
   std::string character_directory;
-  bool engine_active = false;
-  int talking_engine_type = kInitialEngineType;
-  bool engine_speech_pending = true;
-  bool stop_request = false;
   synth::PauseLengths pauses;
+
+  // Whether text goes to the engine opened at start-up rather than to the
+  // built-in synthesizer.
+  bool engine_active() const { return engines_.engine_active(); }
 
   std::string prompt_file(std::string_view name) const;
   std::string character_file(uint8_t code) const;
@@ -96,6 +94,9 @@ class TalkingServices : public synth::SpeechOutput {
 
   platform::Platform& platform_;
   console::Console& console_;
+  // Set by silence_speech, cleared when the built-in speaking of a text
+  // begins.
+  bool stop_request_ = false;
   audio::WavePlayer& player_;
   EngineDispatch& engines_;
   SoundLog& log_;

@@ -8,7 +8,6 @@ namespace zorave::talk {
 namespace {
 
 constexpr size_t kSettingCapacity = 254;
-constexpr int kSapi4Type = 4;
 constexpr int kHighestEngineSpeed = 10;
 
 }  // namespace
@@ -39,7 +38,6 @@ void SpeechControl::speech_start_up(int speed, const std::string& prompt_directo
   if (letters.size() > kSettingCapacity) letters.resize(kSettingCapacity);
   talk_.letters_directory = with_trailing_separator(letters);
   talk_.character_directory = synthesizer_.letters_directory();
-  talk_.engine_active = false;
   open_engine_if_asked();
 }
 
@@ -60,18 +58,14 @@ void SpeechControl::open_engine_if_asked() {
   int engine_speed = lenient_number(configuration_.lookup("SERVFALA", "VELOCIDADE"));
   const int pitch = lenient_number(configuration_.lookup("SERVFALA", "TOM"));
   const int type = lenient_number(configuration_.lookup("SERVFALA", "TIPOSAPI"));
-  if (type != kSapi4Type && engine_speed > kHighestEngineSpeed) engine_speed = 0;
-  talk_.engine_active = engines_.engine_open(voice, engine_speed, pitch, "", type);
-  talk_.talking_engine_type = type;
+  if (type != engine_type::kSapi4 && engine_speed > kHighestEngineSpeed) engine_speed = 0;
+  engines_.engine_open(voice, engine_speed, pitch, "", type);
 }
 
 void SpeechControl::speech_shutdown() {
   talk_.wait_while_speech_busy();
   talk_.silence_speech();
-  if (talk_.engine_active) {
-    engines_.engine_close();
-    talk_.engine_active = false;
-  }
+  if (engines_.engine_active()) engines_.engine_close();
   synthesizer_.release_synthesizer();
 }
 

@@ -37,7 +37,9 @@ constexpr char kUsage[] =
     "  play FILE... [--quick] [--cut]\n"
     "                          plays WAV files (--quick: 1.5 times their rate; --cut: every\n"
     "                          other pitch period of mono sound dropped)\n"
-    "  keys                    the code of every key typed, one key a line, until Esc\n";
+    "  keys                    the code of every key typed, one key a line, until Esc\n"
+    "  engines                 the voices of every speech engine, one a line: its TIPOSAPI\n"
+    "                          type, its VOZ number, its name\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -197,6 +199,20 @@ int keys_command(const Words& words) {
   });
 }
 
+int engines_command(const Words& words) {
+  if (!words.empty()) return usage();
+  // Listing needs no window and no sound.
+  return app::run_program(
+      "zrfala", {"--headless"}, [](app::Family& family, const app::CommandLine&) {
+        const std::vector<std::string> lines = app::engine_voice_lines(family.engines());
+        for (const std::string& line : lines) {
+          std::printf("%s\n", platform::cp1252_to_utf8(line).c_str());
+        }
+        if (lines.empty()) std::printf("no speech engine voices are installed\n");
+        family.platform().process.end_program(0);
+      });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +227,7 @@ int main(int argc, char** argv) {
   if (command == "say") return say_command(rest);
   if (command == "play") return play_command(rest);
   if (command == "keys") return keys_command(rest);
+  if (command == "engines") return engines_command(rest);
   std::fprintf(stderr, "zrfala: unknown command %s\n", command.c_str());
   return usage();
 }

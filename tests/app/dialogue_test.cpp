@@ -32,7 +32,7 @@ class DialogueTest : public ::testing::Test {
     options.system_directory = dir_ / "sys";
     options.start = platform::DateTime{2009, 3, 5, 4, 9, 7, 3, 0};
     platform::VirtualPlatform virtual_platform(std::move(options));
-    Family family(virtual_platform.platform(), dir_ / "sound.log");
+    Family family(virtual_platform.platform(), {.sound_log = dir_ / "sound.log"});
     LetterPreparer preparer(family);
     try {
       preparer.run();

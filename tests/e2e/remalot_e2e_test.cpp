@@ -73,5 +73,14 @@ TEST(ZrfalaEndToEnd, ConfigPrintsTheLookedUpValue) {
   EXPECT_EQ(read_file(out), "/opt/q/som/\n");
 }
 
+TEST(ZrfalaEndToEnd, EnginesSaysWhenNoVoiceIsInstalled) {
+  testing::TempDir dir;
+  const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+  const std::string out = dir / "out.txt";
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines"}, out), 0);
+  EXPECT_EQ(read_file(out), "no speech engine voices are installed\n");
+  EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines", "sapi"}), 2);
+}
+
 }  // namespace
 }  // namespace zorave

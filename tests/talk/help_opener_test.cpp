@@ -13,6 +13,7 @@
 #include "audio/wave_player.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/virtual/virtual_platform.h"
+#include "tests/support/family_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::talk {
@@ -31,35 +32,24 @@ class HelpOpenerTest : public ::testing::Test {
  protected:
   void start(const std::string& settings) {
     dir_.write("sys/ZORAVE.INI", settings);
-    platform::VirtualOptions options;
-    options.system_directory = dir_ / "sys";
-    options.throw_at_end = true;
-    virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
-    auto& platform = virtual_->platform();
-    console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
-    engines_ = std::make_unique<EngineDispatch>(*console_);
-    log_ = std::make_unique<SoundLog>(virtual_->clock());
-    talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
-    talk_->engine_speech_pending = false;
-    configuration_ = std::make_unique<Configuration>(
-        platform.profile, platform.files, start_directory_from(platform.files.current_directory()));
-    opener_ = std::make_unique<HelpOpener>(*configuration_, platform.files,
-                                           shell ? *shell : platform.shell, *talk_);
+    testing::FamilySetup setup;
+    setup.system_directory = dir_ / "sys";
+    setup.shell = shell;
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    virtual_ = &family_->simulation();
+    talk_ = &family_->family().talk();
+    talk_->wait_for_engine_speech();
+    opener_ = &family_->family().opener();
   }
   const std::vector<ShellRequest>& requests() { return virtual_->shell().requests(); }
   std::string working_directory() { return virtual_->platform().files.current_directory(); }
 
   TempDir dir_;
   platform::Shell* shell = nullptr;  // the virtual platform's when not set
-  std::unique_ptr<platform::VirtualPlatform> virtual_;
-  std::unique_ptr<console::Console> console_;
-  std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<EngineDispatch> engines_;
-  std::unique_ptr<SoundLog> log_;
-  std::unique_ptr<TalkingServices> talk_;
-  std::unique_ptr<Configuration> configuration_;
-  std::unique_ptr<HelpOpener> opener_;
+  std::unique_ptr<testing::VirtualFamily> family_;
+  platform::VirtualPlatform* virtual_ = nullptr;
+  TalkingServices* talk_ = nullptr;
+  HelpOpener* opener_ = nullptr;
 };
 
 TEST_F(HelpOpenerTest, WordsOpenByTheirKind) {

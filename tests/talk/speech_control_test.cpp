@@ -4,6 +4,7 @@
 
 #include "audio/wave_player.h"
 #include "platform/virtual/virtual_platform.h"
+#include "tests/support/family_fixture.h"
 #include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,6 +20,7 @@ struct OpenedEngine : SpeechEngine {
   void speak(const std::string&) override {}
   bool busy(bool) override { return false; }
   void silence() override {}
+  std::vector<std::string> voices() override { return {}; }
   bool opened = false;
   int voice = -1, speed = -1, pitch = -1;
 };
@@ -29,55 +31,26 @@ class SpeechControlTest : public ::testing::Test {
  protected:
   void start(const std::string& translator_keys, const std::string& settings = "",
              const std::string& script = "") {
-    tear_down();
+    family_.reset();
     testing::write_installation(dir_, settings, translator_keys);
-    platform::VirtualOptions options;
-    platform::KeyScriptError error;
-    ASSERT_TRUE(platform::parse_key_script(script, options.keys, error));
-    options.throw_at_end = true;
-    options.system_directory = dir_ / "sys";
-    virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
-    auto& platform = virtual_->platform();
-    console_ = std::make_unique<console::Console>(platform);
-    configuration_ =
-        std::make_unique<Configuration>(platform.profile, platform.files, dir_ / "start");
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
-    engines_ = std::make_unique<EngineDispatch>(*console_);
-    log_ = std::make_unique<SoundLog>(virtual_->clock());
-    talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
-    synthesizer_ = std::make_unique<synth::Synthesizer>(
-        synth::SynthesizerServices{platform.files, platform.profile, *configuration_, *talk_});
-    control_ = std::make_unique<SpeechControl>(*console_, *configuration_, platform.profile, *talk_,
-                                               *engines_, *synthesizer_);
+    testing::FamilySetup setup;
+    setup.script = script;
+    setup.system_directory = dir_ / "sys";
     for (auto kind : {EngineKind::kSapi4, EngineKind::kSapi5})
-      engines_->register_backend(kind, engine_);
-  }
-  ~SpeechControlTest() override { tear_down(); }
-  // Ends the pieces of an earlier start, users before what they use.
-  void tear_down() {
-    control_.reset();
-    synthesizer_.reset();
-    talk_.reset();
-    log_.reset();
-    engines_.reset();
-    player_.reset();
-    configuration_.reset();
-    console_.reset();
-    virtual_.reset();
+      setup.engine_backends.push_back(testing::borrowed_backend(kind, engine_));
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    virtual_ = &family_->simulation();
+    talk_ = &family_->family().talk();
+    control_ = &family_->family().speech();
   }
   std::string screen() { return virtual_->window().dump_text(); }
 
   testing::TempDir dir_;
   OpenedEngine engine_;
-  std::unique_ptr<platform::VirtualPlatform> virtual_;
-  std::unique_ptr<console::Console> console_;
-  std::unique_ptr<Configuration> configuration_;
-  std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<EngineDispatch> engines_;
-  std::unique_ptr<SoundLog> log_;
-  std::unique_ptr<TalkingServices> talk_;
-  std::unique_ptr<synth::Synthesizer> synthesizer_;
-  std::unique_ptr<SpeechControl> control_;
+  std::unique_ptr<testing::VirtualFamily> family_;
+  platform::VirtualPlatform* virtual_ = nullptr;
+  TalkingServices* talk_ = nullptr;
+  SpeechControl* control_ = nullptr;
 };
 
 TEST_F(SpeechControlTest, SpeedComesFromTheCallOrTheSettings) {
@@ -126,13 +99,13 @@ TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
     start(c.translator_keys, c.settings);
     control_->speech_start_up(0, "");
     EXPECT_EQ(engine_.opened, c.opened) << c.settings;
-    EXPECT_EQ(talk_->engine_active, c.opened) << c.settings;
+    EXPECT_EQ(talk_->engine_active(), c.opened) << c.settings;
     EXPECT_EQ(engine_.speed, c.speed) << c.settings;
   }
   EXPECT_EQ(engine_.voice, 2);
   control_->speech_shutdown();
   EXPECT_FALSE(engine_.opened);
-  EXPECT_FALSE(talk_->engine_active);
+  EXPECT_FALSE(talk_->engine_active());
 }
 
 TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram) {

@@ -6,6 +6,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "talk/number_words.h"
 #include "talk/spoken_numbers.h"
+#include "tests/support/family_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::talk {
@@ -53,6 +54,7 @@ struct FakeEngine : SpeechEngine {
   }
   bool busy(bool) override { return clock.elapsed_ms() < busy_until; }
   void silence() override { busy_until = 0; }
+  std::vector<std::string> voices() override { return {"Teste"}; }
   platform::VirtualClock& clock;
   platform::EventQueue& events;
   std::string spoken;
@@ -64,25 +66,22 @@ struct FakeEngine : SpeechEngine {
 class SpeechTest : public ::testing::Test {
  protected:
   void start(const std::string& script = "") {
-    platform::VirtualOptions options;
-    platform::KeyScriptError error;
-    ASSERT_TRUE(platform::parse_key_script(script, options.keys, error)) << error.text;
-    options.throw_at_end = true;
-    virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
-    auto& platform = virtual_->platform();
-    console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
-    engines_ = std::make_unique<EngineDispatch>(*console_);
-    log_ = std::make_unique<SoundLog>(virtual_->clock());
-    ASSERT_TRUE(log_->open(dir_ / "sound.log"));
-    talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
-    numbers_ = std::make_unique<SpokenNumbers>(*talk_, platform.files, virtual_->clock(), *log_);
+    testing::FamilySetup setup;
+    setup.script = script;
+    setup.sound_log = dir_ / "sound.log";
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    virtual_ = &family_->simulation();
+    console_ = &family_->family().console();
+    engines_ = &family_->family().engines();
+    log_ = &family_->family().sound_log();
+    talk_ = &family_->family().talk();
+    numbers_ = &family_->family().numbers();
     voice_ = std::make_unique<RecordingVoice>(*console_, *log_);
-    talk_->set_number_speaker(numbers_.get());
     talk_->set_builtin_voice(voice_.get());
     talk_->letters_directory = talk_->character_directory = dir_.make_directory("letras") + "/";
     talk_->prompt_directory = dir_.make_directory("prompts") + "/";
-    talk_->engine_speech_pending = false;
+    // Nothing has been handed to an engine yet.
+    talk_->wait_for_engine_speech();
   }
 
   // The log without its times.
@@ -100,14 +99,14 @@ class SpeechTest : public ::testing::Test {
   std::string letters(const std::string& name) const { return dir_ / "letras/" + name; }
 
   TempDir dir_;
-  std::unique_ptr<platform::VirtualPlatform> virtual_;
-  std::unique_ptr<console::Console> console_;
-  std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<EngineDispatch> engines_;
-  std::unique_ptr<SoundLog> log_;
-  std::unique_ptr<TalkingServices> talk_;
-  std::unique_ptr<SpokenNumbers> numbers_;
   std::unique_ptr<RecordingVoice> voice_;
+  std::unique_ptr<testing::VirtualFamily> family_;
+  platform::VirtualPlatform* virtual_ = nullptr;
+  console::Console* console_ = nullptr;
+  EngineDispatch* engines_ = nullptr;
+  SoundLog* log_ = nullptr;
+  TalkingServices* talk_ = nullptr;
+  SpokenNumbers* numbers_ = nullptr;
 };
 
 TEST_F(SpeechTest, TextIsCutIntoNumbersWordsAndSymbols) {
@@ -223,7 +222,7 @@ TEST_F(SpeechTest, EngineSpeechReturnsAtOnceAndPromptsWaitForIt) {
   FakeEngine engine(virtual_->clock(), virtual_->events());
   engines_->register_backend(EngineKind::kSapi5, engine);
   ASSERT_TRUE(engines_->engine_open(0, 0, 0, "", 5));
-  talk_->engine_active = true;
+  EXPECT_TRUE(talk_->engine_active());
   talk_->speak_text("ola");
   EXPECT_EQ(virtual_->clock().elapsed_ms(), 0u);
   EXPECT_EQ(engine.spoken, "ola");

@@ -11,6 +11,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "synth/synthesizer.h"
 #include "talk/speech.h"
+#include "tests/support/family_fixture.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
@@ -30,21 +31,15 @@ class SynthesisHeardTest : public ::testing::Test {
     root_.write("difones/regras.rgr", "");
     root_.write("difones/portug.exc", "");
 
-    platform::VirtualOptions options;
-    platform::KeyScriptError error;
-    ASSERT_TRUE(platform::parse_key_script(script, options.keys, error)) << error.text;
-    options.throw_at_end = true;
-    options.system_directory = root_ / "sys";
-    platform_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
-    platform::Platform& p = platform_->platform();
-    console_ = std::make_unique<console::Console>(p);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform_->wave_out());
-    engines_ = std::make_unique<talk::EngineDispatch>(*console_);
-    log_ = std::make_unique<talk::SoundLog>(platform_->clock());
-    speech_ = std::make_unique<talk::TalkingServices>(p, *console_, *player_, *engines_, *log_);
-    configuration_ = std::make_unique<talk::Configuration>(p.profile, p.files, root_ / "start");
-    synthesizer_ = std::make_unique<Synthesizer>(
-        SynthesizerServices{p.files, p.profile, *configuration_, *speech_});
+    zorave::testing::FamilySetup setup;
+    setup.script = script;
+    setup.system_directory = root_ / "sys";
+    family_ = std::make_unique<zorave::testing::VirtualFamily>(std::move(setup));
+    platform_ = &family_->simulation();
+    console_ = &family_->family().console();
+    player_ = &family_->family().player();
+    speech_ = &family_->family().talk();
+    synthesizer_ = &family_->family().synthesizer();
     synthesizer_->apply_synthesizer_settings(3);
     ASSERT_EQ(synthesizer_->start_synthesizer(), 0);
   }
@@ -57,14 +52,12 @@ class SynthesisHeardTest : public ::testing::Test {
   }
 
   zorave::testing::TempDir root_;
-  std::unique_ptr<platform::VirtualPlatform> platform_;
-  std::unique_ptr<console::Console> console_;
-  std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<talk::EngineDispatch> engines_;
-  std::unique_ptr<talk::SoundLog> log_;
-  std::unique_ptr<talk::TalkingServices> speech_;
-  std::unique_ptr<talk::Configuration> configuration_;
-  std::unique_ptr<Synthesizer> synthesizer_;
+  std::unique_ptr<zorave::testing::VirtualFamily> family_;
+  platform::VirtualPlatform* platform_ = nullptr;
+  console::Console* console_ = nullptr;
+  audio::WavePlayer* player_ = nullptr;
+  talk::TalkingServices* speech_ = nullptr;
+  Synthesizer* synthesizer_ = nullptr;
 };
 
 TEST_F(SynthesisHeardTest, SynthesisIsPlayedAndWaitedFor) {

@@ -8,6 +8,7 @@
 
 #include "audio/wave_player.h"
 #include "platform/virtual/virtual_platform.h"
+#include "tests/support/family_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::talk {
@@ -30,23 +31,18 @@ std::string tone_recording() {
 class TouchTonesTest : public ::testing::Test {
  protected:
   TouchTonesTest() {
-    platform::VirtualOptions options;
-    options.throw_at_end = true;
-    virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
-    auto& platform = virtual_->platform();
-    console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
-    engines_ = std::make_unique<EngineDispatch>(*console_);
-    log_ = std::make_unique<SoundLog>(virtual_->clock());
-    EXPECT_TRUE(log_->open(dir_ / "sound.log"));
-    talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
-    talk_->letters_directory = dir_.make_directory("prompts") + "/";
-    talk_->character_directory = dir_.make_directory("letras") + "/";
-    talk_->engine_speech_pending = false;
+    testing::FamilySetup setup;
+    setup.sound_log = dir_ / "sound.log";
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    player_ = &family_->family().player();
+    TalkingServices& talk = family_->family().talk();
+    talk.letters_directory = dir_.make_directory("prompts") + "/";
+    talk.character_directory = dir_.make_directory("letras") + "/";
+    talk.wait_for_engine_speech();
     for (const char* name : {"1", "2", "3", "#", "X"}) {
       dir_.write("letras/dtmf_" + std::string(name) + ".wav", tone_recording());
     }
-    tones_ = std::make_unique<TouchTones>(*talk_, *player_, *console_, *log_);
+    tones_ = &family_->family().tones();
   }
 
   // The log's lines, each with its virtual time.
@@ -65,13 +61,9 @@ class TouchTonesTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::unique_ptr<platform::VirtualPlatform> virtual_;
-  std::unique_ptr<console::Console> console_;
-  std::unique_ptr<audio::WavePlayer> player_;
-  std::unique_ptr<EngineDispatch> engines_;
-  std::unique_ptr<SoundLog> log_;
-  std::unique_ptr<TalkingServices> talk_;
-  std::unique_ptr<TouchTones> tones_;
+  std::unique_ptr<testing::VirtualFamily> family_;
+  audio::WavePlayer* player_ = nullptr;
+  TouchTones* tones_ = nullptr;
 };
 
 TEST_F(TouchTonesTest, DigitsSoundWithSilenceAfterEachAndACommaPausesASecond) {
@@ -102,15 +94,9 @@ TEST_F(TouchTonesTest, QuickPlaybackIsOffWhileTonesPlayAndComesBack) {
 }
 
 TEST(TouchToneFiles, OnlyDiallingCharactersHaveATone) {
-  platform::VirtualOptions options;
-  platform::VirtualPlatform virtual_platform(std::move(options));
-  console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.platform().wave_out);
-  EngineDispatch engines(console);
-  SoundLog log(virtual_platform.clock());
-  TalkingServices talk(virtual_platform.platform(), console, player, engines, log);
-  talk.character_directory = "/som/";
-  TouchTones tones(talk, player, console, log);
+  testing::VirtualFamily family;
+  family->talk().character_directory = "/som/";
+  TouchTones& tones = family->tones();
   EXPECT_EQ(tones.tone_file('0'), "/som/dtmf_0.wav");
   EXPECT_EQ(tones.tone_file('*'), "/som/dtmf_X.wav");
   EXPECT_EQ(tones.tone_file('#'), "/som/dtmf_#.wav");

@@ -1,0 +1,22 @@
+#include "app/engine_backends.h"
+
+namespace zorave::app {
+
+EngineBackends installed_engine_backends() {
+  // Each back-end adds its entry here: {kind, [](const EngineServices& s) {...}}.
+  return {};
+}
+
+std::vector<std::string> engine_voice_lines(const talk::EngineDispatch& engines) {
+  std::vector<std::string> lines;
+  for (const auto& [kind, engine] : engines.backends()) {
+    const std::vector<std::string> voices = engine->voices();
+    for (size_t k = 0; k < voices.size(); ++k) {
+      lines.push_back(std::to_string(talk::engine_type_of_kind(kind)) + " " +
+                      std::to_string(k + 1) + " " + voices[k]);
+    }
+  }
+  return lines;
+}
+
+}  // namespace zorave::app

@@ -1,0 +1,102 @@
+// One family of the programs on the virtual platform, as tests build it: a
+// key script, a system directory with the settings file, a sound log, and
+// substitutes for the engine back-ends and for platform services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/family.h"
+#include "platform/virtual/virtual_platform.h"
+
+namespace zorave::testing {
+
+struct FamilySetup {
+  std::string script;            // the key script the user types
+  std::string system_directory;  // where ZORAVE.INI is read; empty: none
+  std::string sound_log;         // the sound log's path; empty: none
+  std::optional<platform::DateTime> start;
+  // The engine back-ends of the family; none unless a test hands its own.
+  app::EngineBackends engine_backends;
+  // Stand-ins for the virtual platform's services; nullptr keeps its own.
+  platform::Shell* shell = nullptr;
+};
+
+// Passes every operation to an engine the test keeps, so that the test can
+// look at it while the family owns the back-end.
+class BorrowedEngine : public talk::SpeechEngine {
+ public:
+  explicit BorrowedEngine(talk::SpeechEngine& engine) : engine_(engine) {}
+  bool open(int voice, int speed, int pitch, const std::string& file) override {
+    return engine_.open(voice, speed, pitch, file);
+  }
+  void close() override { engine_.close(); }
+  void speak(const std::string& text) override { engine_.speak(text); }
+  bool busy(bool text_only) override { return engine_.busy(text_only); }
+  void silence() override { engine_.silence(); }
+  std::vector<std::string> voices() override { return engine_.voices(); }
+
+ private:
+  talk::SpeechEngine& engine_;
+};
+
+// A back-end entry of `kind` over an engine the test keeps.
+inline app::EngineBackend borrowed_backend(talk::EngineKind kind, talk::SpeechEngine& engine) {
+  return {kind, [&engine](const app::EngineServices&) {
+            return std::make_unique<BorrowedEngine>(engine);
+          }};
+}
+
+class VirtualFamily {
+ public:
+  explicit VirtualFamily(FamilySetup setup = {}) {
+    platform::VirtualOptions options;
+    platform::KeyScriptError error;
+    EXPECT_TRUE(platform::parse_key_script(setup.script, options.keys, error)) << error.text;
+    options.throw_at_end = true;
+    options.system_directory = setup.system_directory;
+    options.start = setup.start;
+    simulation_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
+    const platform::Platform& own = simulation_->platform();
+    platform_ = std::make_unique<platform::Platform>(platform::Platform{
+        own.events, own.clock, own.window, own.files, own.profile, own.process, own.tone,
+        own.wave_out, setup.shell != nullptr ? *setup.shell : own.shell});
+    app::FamilyOptions family_options;
+    family_options.sound_log = setup.sound_log;
+    family_options.engine_backends = std::move(setup.engine_backends);
+    family_ = std::make_unique<app::Family>(*platform_, std::move(family_options));
+    EXPECT_FALSE(family_->sound_log_failed()) << setup.sound_log;
+  }
+  ~VirtualFamily() {
+    // The family before the platform it runs on.
+    family_.reset();
+    platform_.reset();
+    simulation_.reset();
+  }
+
+  platform::VirtualPlatform& simulation() { return *simulation_; }
+  app::Family& family() { return *family_; }
+  app::Family* operator->() { return family_.get(); }
+
+  // The exit code the body ends the program with, or -1 when it returns.
+  template <typename Body>
+  int end_code(const Body& body) {
+    try {
+      body();
+    } catch (const platform::ProgramEnded& ended) {
+      return ended.exit_code;
+    }
+    return -1;
+  }
+
+ private:
+  std::unique_ptr<platform::VirtualPlatform> simulation_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<app::Family> family_;
+};
+
+}  // namespace zorave::testing

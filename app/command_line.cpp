@@ -1,9 +1,88 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 namespace zorave::app {
+namespace {
+
+const ServiceDrivers* choosable(std::string_view service) {
+  for (const ServiceDrivers& entry : kChoosableServices) {
+    if (entry.service == service) return &entry;
+  }
+  return nullptr;
+}
+
+// "--SERVICE=DRIVER" for a service of the table; false with a message when
+// the word names one but not one of its drivers. `taken` tells whether the
+// word was such an option at all.
+bool take_driver(const std::string& word, CommandLine& line, bool& taken, std::string& error) {
+  taken = false;
+  const size_t equals = word.find('=');
+  if (word.rfind("--", 0) != 0 || equals == std::string::npos) return true;
+  const ServiceDrivers* entry = choosable(std::string_view(word).substr(2, equals - 2));
+  if (entry == nullptr) return true;
+  taken = true;
+  const std::string driver = word.substr(equals + 1);
+  if (std::find(entry->drivers.begin(), entry->drivers.end(), driver) == entry->drivers.end()) {
+    error = "unknown driver " + word.substr(0, equals + 1) + driver + " (";
+    for (size_t k = 0; k < entry->drivers.size(); ++k) {
+      error += (k == 0 ? "" : ", ") + std::string(entry->drivers[k]);
+    }
+    error += ")";
+    return false;
+  }
+  line.drivers[std::string(entry->service)] = driver;
+  return true;
+}
+
+// The shorthands fill in what the named drivers left open.
+void apply_shorthands(bool headless, bool terminal, CommandLine& line) {
+  if (headless) {
+    line.drivers.try_emplace("window", "virtual");
+    line.drivers.try_emplace("audio", "virtual");
+  }
+  if (terminal) line.drivers.try_emplace("window", "terminal");
+}
+
+bool check_combination(const CommandLine& line, std::string& error) {
+  const bool virtual_window = line.driver("window") == "virtual";
+  const bool virtual_audio = line.driver("audio") == "virtual";
+  if (!virtual_window && !virtual_audio &&
+      (!line.keys_file.empty() || !line.screen_out.empty() || !line.audio_out.empty())) {
+    error = "--keys, --screen-out and --audio-out work only with --headless";
+    return false;
+  }
+  if (!virtual_window && (!line.keys_file.empty() || !line.screen_out.empty())) {
+    error = "--keys and --screen-out work only with --window=virtual";
+    return false;
+  }
+  if (!virtual_audio && !line.audio_out.empty()) {
+    error = "--audio-out works only with --audio=virtual";
+    return false;
+  }
+  // The virtual devices run in virtual time, the others in real time.
+  if (virtual_audio && !virtual_window) {
+    error = "--audio=virtual works only with --window=virtual";
+    return false;
+  }
+  if (virtual_window && line.driver("audio") == "sdl") {
+    error = "--window=virtual takes --audio=virtual or --audio=none";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CommandLine::driver(std::string_view service) const {
+  const auto found = drivers.find(service);
+  return found == drivers.end() ? "" : found->second;
+}
 
 bool parse_command_line(const std::vector<std::string>& words, CommandLine& line,
                         std::string& error) {
+  bool headless = false;
+  bool terminal = false;
   for (size_t k = 0; k < words.size(); ++k) {
     const std::string& word = words[k];
     const auto value = [&](std::string& into) {
@@ -14,8 +93,11 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
       into = words[++k];
       return true;
     };
+    bool driver_option = false;
+    if (!take_driver(word, line, driver_option, error)) return false;
+    if (driver_option) continue;
     if (word == "--headless") {
-      line.headless = true;
+      headless = true;
     } else if (word == "--keys") {
       if (!value(line.keys_file)) return false;
     } else if (word == "--screen-out") {
@@ -25,7 +107,7 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
     } else if (word == "--sound-log") {
       if (!value(line.sound_log)) return false;
     } else if (word == "--terminal") {
-      line.terminal = true;
+      terminal = true;
     } else if (word.size() > 1 && word[0] == '-' && word != "-") {
       error = "unknown option " + word;
       return false;
@@ -33,12 +115,8 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
       line.arguments.push_back(word);
     }
   }
-  if (!line.headless &&
-      (!line.keys_file.empty() || !line.screen_out.empty() || !line.audio_out.empty())) {
-    error = "--keys, --screen-out and --audio-out work only with --headless";
-    return false;
-  }
-  return true;
+  apply_shorthands(headless, terminal, line);
+  return check_combination(line, error);
 }
 
 }  // namespace zorave::app

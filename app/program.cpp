@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/posix/posix_process.h"
-#include "platform/sdl/sdl_platform.h"
-#include "platform/term/term_platform.h"
-#include "platform/virtual/virtual_platform.h"
+#include "app/platform_builder.h"
 
 namespace zorave::app {
 namespace {
@@ -28,24 +25,6 @@ int run_family(const std::string& name, platform::Platform& platform, const Comm
   return 0;
 }
 
-int run_headless(const std::string& name, const CommandLine& line, const Body& body) {
-  platform::VirtualOptions options;
-  if (!line.keys_file.empty()) {
-    platform::KeyScriptError error;
-    if (!platform::load_key_script(line.keys_file, options.keys, error)) {
-      std::fprintf(stderr, "%s: %s:%zu:%zu: %s\n", name.c_str(), line.keys_file.c_str(), error.line,
-                   error.column, error.text.c_str());
-      return kUsageExitCode;
-    }
-  }
-  options.screen_out = line.screen_out;
-  options.audio_out = line.audio_out;
-  options.system_directory = platform::default_system_directory();
-  options.program_path = platform::running_program_path();
-  platform::VirtualPlatform virtual_platform(std::move(options));
-  return run_family(name, virtual_platform.platform(), line, body);
-}
-
 }  // namespace
 
 int run_program(const std::string& name, const std::vector<std::string>& words,
@@ -56,13 +35,12 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return kUsageExitCode;
   }
-  if (line.headless) return run_headless(name, line, body);
-  if (!line.terminal && platform::sdl_display_available()) {
-    if (auto sdl = platform::SdlPlatform::open())
-      return run_family(name, sdl->platform(), line, body);
+  std::unique_ptr<BuiltPlatform> built = build_platform(line, error);
+  if (built == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    return kUsageExitCode;
   }
-  platform::TermPlatform terminal;
-  return run_family(name, terminal.platform(), line, body);
+  return run_family(name, built->platform(), line, body);
 }
 
 }  // namespace zorave::app

@@ -10,8 +10,8 @@
 
 namespace zorave::app {
 
-// Builds the platform (virtual with --headless, else the text terminal),
-// the family on it, and runs `body`. Returns the exit code for a command
+// Builds the platform of the drivers the command line chooses, the family
+// on it, and runs `body`. Returns the exit code for a command
 // line that cannot be used; the body itself ends the program.
 int run_program(const std::string& name, const std::vector<std::string>& words,
                 const std::function<void(Family&, const CommandLine&)>& body);

@@ -26,7 +26,8 @@ constexpr int kUsageExitCode = 2;
 constexpr int kFailureExitCode = 1;
 
 constexpr char kUsage[] =
-    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--sound-log FILE] [--audio-out FILE.wav]\n"
+    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual]\n"
+    "              [--audio=sdl|virtual|none] [--sound-log FILE] [--audio-out FILE.wav]\n"
     "  config SECTION KEY      the value of KEY in SECTION of ZORAVE.INI, as the programs read it\n"
     "  number N                the words of the number N\n"
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"

@@ -31,23 +31,23 @@ bool sdl_display_available() {
   return displays;
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::open() {
+std::unique_ptr<SdlPlatform> SdlPlatform::open(MakeAudioDriver make_audio) {
   if (!start_video()) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
                  SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<SdlPlatform>(new SdlPlatform());
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(make_audio));
 }
 
-SdlPlatform::SdlPlatform()
-    : window_(events_, [this] { tone_.beep(); }),
-      wave_out_(events_),
-      profile_(default_system_directory()),
-      process_(running_program_path()),
-      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_} {
+SdlPlatform::SdlPlatform(const MakeAudioDriver& make_audio)
+    : audio_(make_audio(events_)),
+      window_(events_, [this] { audio_->beep(); }),
+      platform_{events_,        clock_,         window_,        posix_.files,
+                posix_.profile, posix_.process, audio_->tone(), audio_->wave_out(),
+                posix_.shell} {
   events_.set_window(&window_);
-  process_.at_end([this] { shut_down(); });
+  posix_.process.at_end([this] { shut_down(); });
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -58,8 +58,7 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::shut_down() {
   if (shut_down_) return;
   shut_down_ = true;
-  wave_out_.close();
-  tone_.close();
+  audio_->close();
   window_.destroy();
   release_font_lookup();
 }

@@ -1,19 +1,16 @@
 // The desktop platform on SDL2: a real window with its keyboard, mouse and
-// clipboard, SDL's audio for the wave-out device and the tones, real time,
-// real files, the settings file of the system configuration directory.
+// clipboard, real time, and the POSIX services; its sound comes from the
+// audio driver it is given (SDL's audio devices by default).
 #pragma once
 
 #include <memory>
 
+#include "platform/audio_driver.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_files.h"
-#include "platform/posix/posix_process.h"
-#include "platform/posix/posix_shell.h"
-#include "platform/posix/private_profile.h"
+#include "platform/posix/posix_services.h"
 #include "platform/posix/system_clock.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_event_queue.h"
-#include "platform/sdl/sdl_tone.h"
-#include "platform/sdl/sdl_wave_out.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace zorave::platform {
@@ -26,7 +23,7 @@ class SdlPlatform {
  public:
   // The platform, or nothing (with a line on standard error) when SDL's
   // video cannot start.
-  static std::unique_ptr<SdlPlatform> open();
+  static std::unique_ptr<SdlPlatform> open(MakeAudioDriver make_audio = make_sdl_audio);
   ~SdlPlatform();
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -34,10 +31,14 @@ class SdlPlatform {
   Platform& platform() { return platform_; }
   SdlWindow& window() { return window_; }
   SdlEventQueue& events() { return events_; }
-  PosixProcess& process() { return process_; }
+  PosixProcess& process() { return posix_.process; }
+
+  static std::unique_ptr<AudioDriver> make_sdl_audio(EventQueue& events) {
+    return std::make_unique<SdlAudio>(events);
+  }
 
  private:
-  SdlPlatform();
+  explicit SdlPlatform(const MakeAudioDriver& make_audio);
   // Ends what runs beside the program (audio threads, the window). At the
   // end of the program SDL's video stays up: the display connection ends
   // with the process.
@@ -45,13 +46,9 @@ class SdlPlatform {
 
   SdlEventQueue events_;
   SystemClock clock_;
-  SdlTonePlayer tone_;
+  std::unique_ptr<AudioDriver> audio_;
   SdlWindow window_;
-  SdlWaveOut wave_out_;
-  PosixFileSystem files_;
-  PrivateProfile profile_;
-  PosixProcess process_;
-  PosixShell shell_;
+  PosixServices posix_;
   Platform platform_;
   bool shut_down_ = false;
 };

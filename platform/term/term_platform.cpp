@@ -40,16 +40,17 @@ Size StandardTerminal::size() {
   return Size{size.ws_col, size.ws_row};
 }
 
-TermPlatform::TermPlatform()
-    : clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
-      profile_(default_system_directory()),
-      process_(running_program_path()),
-      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_},
+TermPlatform::TermPlatform(const MakeAudioDriver& make_audio)
+    : audio_(make_audio(events_)),
+      clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
+      platform_{events_,        clock_,         window_,        posix_.files,
+                posix_.profile, posix_.process, audio_->tone(), audio_->wave_out(),
+                posix_.shell},
       input_is_terminal_(isatty(STDIN_FILENO) != 0) {
   // The terminal's signal handlers stay in place when SDL's audio starts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  process_.at_end([this] { terminal_.restore(); });
-  process_.at_end([this] { tone_.close(); });
+  posix_.process.at_end([this] { terminal_.restore(); });
+  posix_.process.at_end([this] { audio_->close(); });
   events_.add_input(STDIN_FILENO, [this] { return read_input(); });
   if (terminal_.signal_descriptor() >= 0) {
     events_.add_input(terminal_.signal_descriptor(), [this] { return read_signals(); });

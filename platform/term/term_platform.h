@@ -1,18 +1,18 @@
 // The text terminal platform: the console drawn in the terminal the
 // program runs in, its keys read from standard input, real time, real
-// files, the desktop's clipboard when there is one, and sound through SDL's
-// audio devices (no window is opened for them).
+// files, the desktop's clipboard when there is one, and sound from the
+// audio driver it is given (SDL's audio devices by default; no window is
+// opened for them).
 #pragma once
 
+#include <memory>
+
+#include "platform/audio_driver.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_event_queue.h"
-#include "platform/posix/posix_files.h"
-#include "platform/posix/posix_process.h"
-#include "platform/posix/posix_shell.h"
-#include "platform/posix/private_profile.h"
+#include "platform/posix/posix_services.h"
 #include "platform/posix/system_clock.h"
-#include "platform/sdl/sdl_tone.h"
-#include "platform/sdl/sdl_wave_out.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/term/terminal_clipboard.h"
 #include "platform/term/terminal_keys.h"
 #include "platform/term/terminal_mode.h"
@@ -36,7 +36,7 @@ class StandardTerminal : public TerminalDevice {
 
 class TermPlatform {
  public:
-  TermPlatform();
+  explicit TermPlatform(const MakeAudioDriver& make_audio = SdlPlatform::make_sdl_audio);
   Platform& platform() { return platform_; }
 
  private:
@@ -51,16 +51,12 @@ class TermPlatform {
   TerminalMode terminal_;
   StandardTerminal device_{terminal_};
   PosixEventQueue events_;
-  SdlWaveOut wave_out_{events_};
+  std::unique_ptr<AudioDriver> audio_;
   TerminalKeyDecoder decoder_{events_};
   SystemClock clock_;
   TerminalClipboard clipboard_;
   TerminalWindow window_{events_, device_, clipboard_};
-  SdlTonePlayer tone_;
-  PosixFileSystem files_;
-  PrivateProfile profile_;
-  PosixProcess process_;
-  PosixShell shell_;
+  PosixServices posix_;
   Platform platform_;
   bool input_is_terminal_ = false;
 };

@@ -26,7 +26,16 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
       process_(options.program_path, options.throw_at_end),
       tone_(clock_),
       keyboard_(clock_, events_, std::move(options.keys)),
-      platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_} {
+      audio_(options.audio ? options.audio(events_) : nullptr),
+      platform_{events_,
+                clock_,
+                window_,
+                files_,
+                profile_,
+                process_,
+                audio_ ? audio_->tone() : tone_,
+                audio_ ? audio_->wave_out() : wave_out_,
+                shell_} {
   events_.set_idle_source(&keyboard_);
   // A scripted change of focus is the window's as well.
   keyboard_.set_observer([this](const Message& message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_driver.h"
 #include "platform/end_actions.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
@@ -52,6 +53,9 @@ struct VirtualOptions {
   std::string system_directory;
   std::string program_path = "/usr/local/bin/remalot";
   bool throw_at_end = false;
+  // Another audio driver in place of the virtual wave-out device and tone
+  // player (which then hear nothing); empty: the virtual ones.
+  MakeAudioDriver audio;
 };
 
 class VirtualPlatform {
@@ -85,6 +89,7 @@ class VirtualPlatform {
   VirtualTonePlayer tone_;
   ScriptedKeyboard keyboard_;
   VirtualShell shell_;
+  std::unique_ptr<AudioDriver> audio_;
   Platform platform_;
 };
 

@@ -1,0 +1,79 @@
+#include "app/platform_builder.h"
+
+#include "platform/no_audio.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/private_profile.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/term/term_platform.h"
+#include "platform/virtual/key_script.h"
+#include "platform/virtual/virtual_platform.h"
+
+namespace zorave::app {
+namespace {
+
+// The shared libraries, the machine-wide registry and the message box join
+// the platform's services beside the window's: each window kind below then
+// hands its own (virtual ones with the virtual window, the POSIX ones and
+// the window's own message box otherwise).
+template <typename Kind>
+class Holder : public BuiltPlatform {
+ public:
+  explicit Holder(std::unique_ptr<Kind> kind) : kind_(std::move(kind)) {}
+  platform::Platform& platform() override { return kind_->platform(); }
+
+ private:
+  std::unique_ptr<Kind> kind_;
+};
+
+template <typename Kind>
+std::unique_ptr<BuiltPlatform> hold(std::unique_ptr<Kind> kind) {
+  return std::make_unique<Holder<Kind>>(std::move(kind));
+}
+
+// The audio driver chosen; empty for the virtual one, which the virtual
+// window has built in.
+platform::MakeAudioDriver audio_driver(const std::string& driver) {
+  if (driver == "none") {
+    return [](platform::EventQueue& events) { return std::make_unique<platform::NoAudio>(events); };
+  }
+  if (driver == "sdl") return platform::SdlPlatform::make_sdl_audio;
+  return {};
+}
+
+std::unique_ptr<BuiltPlatform> build_virtual(const CommandLine& line, std::string& error) {
+  platform::VirtualOptions options;
+  if (!line.keys_file.empty()) {
+    platform::KeyScriptError bad;
+    if (!platform::load_key_script(line.keys_file, options.keys, bad)) {
+      error = line.keys_file + ":" + std::to_string(bad.line) + ":" + std::to_string(bad.column) +
+              ": " + bad.text;
+      return nullptr;
+    }
+  }
+  options.screen_out = line.screen_out;
+  options.audio_out = line.audio_out;
+  options.system_directory = platform::default_system_directory();
+  options.program_path = platform::running_program_path();
+  options.audio = audio_driver(line.driver("audio"));
+  return hold(std::make_unique<platform::VirtualPlatform>(std::move(options)));
+}
+
+}  // namespace
+
+std::unique_ptr<BuiltPlatform> build_platform(const CommandLine& line, std::string& error) {
+  const std::string window = line.driver("window");
+  if (window == "virtual") return build_virtual(line, error);
+  const std::string audio = line.driver("audio");
+  const platform::MakeAudioDriver make_audio = audio_driver(audio.empty() ? "sdl" : audio);
+  if (window == "sdl" || (window.empty() && platform::sdl_display_available())) {
+    if (auto sdl = platform::SdlPlatform::open(make_audio)) return hold(std::move(sdl));
+    if (window == "sdl") {
+      error = "no window can be opened (--window=sdl)";
+      return nullptr;
+    }
+  }
+  return hold(std::make_unique<platform::TermPlatform>(make_audio));
+}
+
+}  // namespace zorave::app

@@ -1,0 +1,20 @@
+// The services every platform on POSIX shares: real files, the settings
+// file of the system configuration directory, the running process and the
+// shell's open operation (programs started without a shell).
+#pragma once
+
+#include "platform/posix/posix_files.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/posix_shell.h"
+#include "platform/posix/private_profile.h"
+
+namespace zorave::platform {
+
+struct PosixServices {
+  PosixFileSystem files;
+  PrivateProfile profile{default_system_directory()};
+  PosixProcess process{running_program_path()};
+  PosixShell shell;
+};
+
+}  // namespace zorave::platform

@@ -1,0 +1,63 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zorave::app {
+namespace {
+
+using Drivers = std::map<std::string, std::string, std::less<>>;
+
+TEST(CommandLine, DriversAreChosenPerServiceAndByTheShorthands) {
+  struct Case {
+    std::vector<std::string> words;
+    Drivers drivers;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"--headless"}, {{"window", "virtual"}, {"audio", "virtual"}}},
+      {{"--terminal"}, {{"window", "terminal"}}},
+      {{"--headless", "--terminal"}, {{"window", "virtual"}, {"audio", "virtual"}}},
+      {{"--headless", "--audio=none"}, {{"window", "virtual"}, {"audio", "none"}}},
+      {{"--window=sdl", "--audio=none"}, {{"window", "sdl"}, {"audio", "none"}}},
+      {{"--terminal", "--window=sdl"}, {{"window", "sdl"}}},
+      {{"--audio=sdl", "lista.txt"}, {{"audio", "sdl"}}},
+  };
+  for (const Case& c : cases) {
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse_command_line(c.words, line, error)) << error;
+    EXPECT_EQ(line.drivers, c.drivers) << testing::PrintToString(c.words);
+  }
+}
+
+TEST(CommandLine, BadDriversAndCombinationsAreRefused) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--audio=alsa"}, "unknown driver --audio=alsa (sdl, virtual, none)"},
+      {{"--window="}, "unknown driver --window= (sdl, terminal, virtual)"},
+      {{"--speech=x"}, "unknown option --speech=x"},
+      {{"--keys", "k.txt"}, "--keys, --screen-out and --audio-out work only with --headless"},
+      {{"--window=virtual", "--audio=none", "--audio-out", "a.wav"},
+       "--audio-out works only with --audio=virtual"},
+      {{"--audio=virtual", "--screen-out", "s.txt"},
+       "--keys and --screen-out work only with --window=virtual"},
+      {{"--audio=virtual"}, "--audio=virtual works only with --window=virtual"},
+      {{"--headless", "--audio=sdl"}, "--window=virtual takes --audio=virtual or --audio=none"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(parse_command_line(c.words, line, error)) << testing::PrintToString(c.words);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace zorave::app

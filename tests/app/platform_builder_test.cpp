@@ -1,0 +1,80 @@
+#include "app/platform_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/wave_player.h"
+#include "console/console.h"
+#include "platform/no_audio.h"
+#include "platform/virtual/virtual_events.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave::app {
+namespace {
+
+std::unique_ptr<BuiltPlatform> build(const std::vector<std::string>& words) {
+  CommandLine line;
+  std::string error;
+  EXPECT_TRUE(parse_command_line(words, line, error)) << error;
+  std::unique_ptr<BuiltPlatform> built = build_platform(line, error);
+  EXPECT_NE(built, nullptr) << error;
+  return built;
+}
+
+// Without sound, a recording still plays its whole course through the
+// wave player: every buffer comes back, the result is that of a sound
+// heard, and no time passes.
+TEST(NoAudio, SoundsRunTheirCourseInNoTime) {
+  testing::TempDir dir;
+  std::string image(audio::kWaveHeaderSize + 30000, '\x50');
+  audio::build_wave_header(reinterpret_cast<uint8_t*>(image.data()), 30000, 11025, 1, 8);
+  dir.write("som.wav", image);
+
+  auto built = build({"--window=virtual", "--audio=none"});
+  platform::Platform& platform = built->platform();
+  ASSERT_NE(dynamic_cast<platform::NoWaveOut*>(&platform.wave_out), nullptr);
+  console::Console console(platform);
+  audio::WavePlayer player(console, platform.wave_out);
+  const uint64_t before = platform.clock.elapsed_ms();
+  EXPECT_EQ(player.play_wave_file(dir / "som.wav"), 0);
+  EXPECT_FALSE(player.wave_playing());
+  EXPECT_EQ(platform.clock.elapsed_ms(), before);
+  EXPECT_EQ(player.play_wave_file(dir / "missing.wav"), -1);
+}
+
+TEST(NoAudio, TheDeviceAnswersAsADeviceDoes) {
+  platform::VirtualClock clock{platform::DateTime{}};
+  platform::VirtualEvents events{clock};
+  platform::NoWaveOut device(events);
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  EXPECT_EQ(device.write(bytes, 4, 1), platform::wave_result::kInvalidHandle);
+  EXPECT_EQ(device.open({11025, 12, 1}), platform::wave_result::kBadFormat);
+  EXPECT_EQ(device.open({11025, 8, 1}), platform::wave_result::kOk);
+  EXPECT_EQ(device.open({11025, 8, 1}), platform::wave_result::kAlreadyInUse);
+  EXPECT_EQ(device.write(bytes, 4, 7), platform::wave_result::kOk);
+  platform::Message done;
+  ASSERT_TRUE(events.peek(done));
+  EXPECT_EQ(done.type, platform::MessageType::WaveDone);
+  EXPECT_EQ(done.param1, 7u);
+  device.close();
+  EXPECT_EQ(device.open({22050, 16, 2}), platform::wave_result::kOk);
+}
+
+TEST(PlatformBuilder, TheVirtualWindowKeepsItsOwnAudioUnlessAnotherIsChosen) {
+  auto built = build({"--headless"});
+  EXPECT_EQ(dynamic_cast<platform::NoWaveOut*>(&built->platform().wave_out), nullptr);
+}
+
+TEST(PlatformBuilder, ABadKeyScriptIsReportedWithItsPlace) {
+  testing::TempDir dir;
+  dir.write("keys.txt", "ab\n{Bogus}");
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(parse_command_line({"--headless", "--keys", dir / "keys.txt"}, line, error));
+  EXPECT_EQ(build_platform(line, error), nullptr);
+  EXPECT_EQ(error.rfind(dir / "keys.txt:2:", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace zorave::app

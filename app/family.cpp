@@ -7,7 +7,7 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
       console_(platform),
       configuration_(platform.profile, platform.files,
                      talk::start_directory_from(platform.files.current_directory())),
-      player_(console_, platform.wave_out),
+      player_(console_, platform.wave_out, platform.files),
       engines_(console_),
       log_(platform.clock),
       talk_(platform, console_, player_, engines_, log_),
@@ -20,7 +20,7 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
       editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),
       review_(console_, editor_speech_),
       editor_(console_, editor_speech_) {
-  if (!sound_log.empty()) sound_log_failed_ = !log_.open(sound_log);
+  if (!sound_log.empty()) sound_log_failed_ = !log_.open(platform.files, sound_log);
   talk_.set_builtin_voice(&voice_);
   talk_.set_number_speaker(&numbers_);
   console_.set_key_observer([this](uint8_t key) { log_.key(key); });

@@ -37,7 +37,7 @@ class HelpOpenerTest : public ::testing::Test {
     virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     auto& platform = virtual_->platform();
     console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out, platform.files);
     engines_ = std::make_unique<EngineDispatch>(*console_);
     log_ = std::make_unique<SoundLog>(virtual_->clock());
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);

@@ -41,7 +41,7 @@ class SpeechControlTest : public ::testing::Test {
     console_ = std::make_unique<console::Console>(platform);
     configuration_ =
         std::make_unique<Configuration>(platform.profile, platform.files, dir_ / "start");
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out, platform.files);
     engines_ = std::make_unique<EngineDispatch>(*console_);
     log_ = std::make_unique<SoundLog>(virtual_->clock());
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);

@@ -71,10 +71,10 @@ class SpeechTest : public ::testing::Test {
     virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     auto& platform = virtual_->platform();
     console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out, platform.files);
     engines_ = std::make_unique<EngineDispatch>(*console_);
     log_ = std::make_unique<SoundLog>(virtual_->clock());
-    ASSERT_TRUE(log_->open(dir_ / "sound.log"));
+    ASSERT_TRUE(log_->open(platform.files, dir_ / "sound.log"));
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
     numbers_ = std::make_unique<SpokenNumbers>(*talk_, platform.files, virtual_->clock(), *log_);
     voice_ = std::make_unique<RecordingVoice>(*console_, *log_);

@@ -38,7 +38,8 @@ class SynthesisHeardTest : public ::testing::Test {
     platform_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     platform::Platform& p = platform_->platform();
     console_ = std::make_unique<console::Console>(p);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform_->wave_out());
+    player_ =
+        std::make_unique<audio::WavePlayer>(*console_, platform_->wave_out(), platform_->files());
     engines_ = std::make_unique<talk::EngineDispatch>(*console_);
     log_ = std::make_unique<talk::SoundLog>(platform_->clock());
     speech_ = std::make_unique<talk::TalkingServices>(p, *console_, *player_, *engines_, *log_);

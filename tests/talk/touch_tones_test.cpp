@@ -35,10 +35,10 @@ class TouchTonesTest : public ::testing::Test {
     virtual_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     auto& platform = virtual_->platform();
     console_ = std::make_unique<console::Console>(platform);
-    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
+    player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out, platform.files);
     engines_ = std::make_unique<EngineDispatch>(*console_);
     log_ = std::make_unique<SoundLog>(virtual_->clock());
-    EXPECT_TRUE(log_->open(dir_ / "sound.log"));
+    EXPECT_TRUE(log_->open(platform.files, dir_ / "sound.log"));
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
     talk_->letters_directory = dir_.make_directory("prompts") + "/";
     talk_->character_directory = dir_.make_directory("letras") + "/";
@@ -105,7 +105,8 @@ TEST(TouchToneFiles, OnlyDiallingCharactersHaveATone) {
   platform::VirtualOptions options;
   platform::VirtualPlatform virtual_platform(std::move(options));
   console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.platform().wave_out);
+  audio::WavePlayer player(console, virtual_platform.platform().wave_out,
+                           virtual_platform.platform().files);
   EngineDispatch engines(console);
   SoundLog log(virtual_platform.clock());
   TalkingServices talk(virtual_platform.platform(), console, player, engines, log);

@@ -7,7 +7,7 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
       console_(platform),
       configuration_(platform.profile, platform.files,
                      talk::start_directory_from(platform.files.current_directory())),
-      player_(console_, platform.wave_out),
+      player_(console_, platform.wave_out, platform.files),
       engines_(console_),
       log_(platform.clock),
       talk_(platform, console_, player_, engines_, log_),
@@ -20,7 +20,7 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
       editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),
       review_(console_, editor_speech_),
       editor_(console_, editor_speech_) {
-  if (!options.sound_log.empty()) sound_log_failed_ = !log_.open(options.sound_log);
+  if (!options.sound_log.empty()) sound_log_failed_ = !log_.open(platform.files, options.sound_log);
   const EngineServices services{platform_, console_, configuration_};
   for (const EngineBackend& backend : options.engine_backends) {
     std::unique_ptr<talk::SpeechEngine> engine = backend.make(services);

@@ -35,11 +35,13 @@ uint32_t quickened(uint32_t samples_per_second) {
 
 }  // namespace
 
-WavePlayer::WavePlayer(console::Console& console, platform::WaveOut& device)
+WavePlayer::WavePlayer(console::Console& console, platform::WaveOut& device,
+                       platform::FileSystem& files)
     : console_(console),
       device_(device),
       sound_memory_(kSoundBufferSize * kSoundBufferCount),
-      read_buffer_(kSoundBufferSize) {}
+      read_buffer_(kSoundBufferSize),
+      file_(files) {}
 
 WavePlayer::~WavePlayer() {
   // The device must not go on reading buffers that are about to be freed.

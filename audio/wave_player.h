@@ -28,7 +28,8 @@ void build_wave_header(uint8_t* image, uint32_t sample_bytes, uint32_t samples_p
 // whenever it opens the device.
 class WavePlayer {
  public:
-  WavePlayer(console::Console& console, platform::WaveOut& device);
+  // Wave files are opened through `files`.
+  WavePlayer(console::Console& console, platform::WaveOut& device, platform::FileSystem& files);
   ~WavePlayer();
   WavePlayer(const WavePlayer&) = delete;
   WavePlayer& operator=(const WavePlayer&) = delete;

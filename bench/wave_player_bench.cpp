@@ -189,7 +189,7 @@ void BM_StopWaveOnSdlDummy(benchmark::State& state) {
   platform::SystemClock clock;
   platform::SdlWaveOut device(events);
   Rig rig(events, clock, device);
-  audio::WavePlayer player(rig.console, device);
+  audio::WavePlayer player(rig.console, device, rig.platform.files);
   std::vector<uint8_t> image = image_of(10 * 11025, 11025, 1, 8);
   std::vector<double> silence_ms;
   std::vector<double> call_ms;
@@ -236,7 +236,7 @@ void BM_PlayingAllocatesNothing(benchmark::State& state) {
   LoopbackWaveOut device(events);
   TickingClock clock(device);
   Rig rig(events, clock, device);
-  audio::WavePlayer player(rig.console, device);
+  audio::WavePlayer player(rig.console, device, rig.platform.files);
   std::vector<uint8_t> eight = image_of(5 * 65534 + 100, 11025, 1, 8);
   std::vector<uint8_t> wide = image_of(3 * 65534, 16000, 1, 16);
   char name[] = "/tmp/wave-player-bench-XXXXXX";
@@ -267,7 +267,8 @@ void BM_PlayingAllocatesNothing(benchmark::State& state) {
   }
   ::unlink(name);
   const auto rounds = static_cast<double>(state.iterations());
-  // Opening a file takes the C library's FILE record; nothing else allocates.
+  // Opening a file takes the file system's record of the open file; nothing
+  // else allocates.
   state.counters["allocations_per_round"] = static_cast<double>(total) / rounds;
   state.counters["allocations_per_file"] = static_cast<double>(in_file) / rounds;
 }

@@ -94,7 +94,7 @@ void play(const uint8_t* data, size_t size) {
   options.throw_at_end = true;
   platform::VirtualPlatform virtual_platform(std::move(options));
   console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.wave_out());
+  audio::WavePlayer player(console, virtual_platform.wave_out(), virtual_platform.files());
   player.period_cutting = size % 2 == 1;
   player.quick_playback = size % 3 == 1;
   const int outcome = player.play_wave_file(path);

@@ -2,17 +2,24 @@
 // system's single-byte text; implementations convert at the boundary.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace zorave::platform {
 
+// The longest line `read_line` gives: the rest of a longer line is skipped,
+// so that a file without line ends cannot fill the memory.
+inline constexpr size_t kLongestLine = 1024 * 1024;
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
   // Reads the next line without its line end (LF, or CR LF); false at the end
-  // of the file or on a read error.
+  // of the file or on a read error. A line longer than `kLongestLine` is cut
+  // there.
   virtual bool read_line(std::string& line) = 0;
   // Reads up to `size` bytes; fewer only at the end of the file or on an
   // error (0 there).
@@ -24,10 +31,24 @@ class InputFile {
   virtual bool failed() const = 0;
 };
 
+// A file read at any offset, such as a data file that stays open while it is
+// used.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  // The size when the file was opened.
+  virtual uint64_t size() const = 0;
+  // Reads up to `count` bytes at `offset`; the number read (short at the end
+  // of the file or on an error).
+  virtual size_t read_at(uint64_t offset, uint8_t* out, size_t count) const = 0;
+};
+
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual bool write(std::string_view bytes) = 0;
+  // Hands everything written so far to the system; false when it was lost.
+  virtual bool flush() = 0;
   // Flushes and closes; false when anything written was lost.
   virtual bool close() = 0;
 };
@@ -48,9 +69,15 @@ class PendingFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Files from outside (named by the user or found in a directory) open only
+  // when they are regular files: a pipe, a device or a directory could block
+  // or never end, and counts as a file that cannot be opened.
   virtual std::unique_ptr<InputFile> open_read(const std::string& path) = 0;
+  virtual std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) = 0;
   // Creates a new file; fails when the name exists already.
   virtual std::unique_ptr<OutputFile> create_new(const std::string& path) = 0;
+  // Creates the file, or empties it when it exists already.
+  virtual std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) = 0;
   virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory) = 0;
   // True when the file (or directory) of that name opens for reading.
   virtual bool can_open_for_reading(const std::string& path) = 0;

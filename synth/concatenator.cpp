@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "synth/character_classes.h"
-#include "synth/read_only_file.h"
 
 namespace zorave::synth {
 namespace {
@@ -74,7 +73,7 @@ bool same_identifier(const uint8_t* bytes, const char* identifier) {
 
 // Finds the "data" chunk of a RIFF file whose first chunk is "fmt ": its
 // offset and size; false when there is none (a short read anywhere).
-bool find_data_chunk(const ReadOnlyFile& file, uint64_t& offset, uint32_t& size) {
+bool find_data_chunk(const platform::RandomAccessFile& file, uint64_t& offset, uint32_t& size) {
   uint8_t header[12];
   if (file.read_at(0, header, 12) != 12 || !same_identifier(header, "RIFF")) return false;
   uint8_t chunk[8];
@@ -308,8 +307,7 @@ bool Concatenator::read_unit(std::string_view n, int mode, LengthFactor f) {
 }
 
 bool Concatenator::read_character_recording(std::string_view n) {
-  const std::unique_ptr<ReadOnlyFile> file =
-      ReadOnlyFile::open(database_.directories().letters + std::string(n) + ".wav");
+  const std::unique_ptr<platform::RandomAccessFile> file = database_.open_letter_recording(n);
   if (file == nullptr) return false;
   uint64_t offset = 0;
   uint32_t size = 0;

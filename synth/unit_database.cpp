@@ -25,8 +25,9 @@ std::string with_separator(std::string directory) {
   return directory;
 }
 
-std::optional<std::vector<uint8_t>> read_whole(const std::string& path) {
-  const std::unique_ptr<ReadOnlyFile> file = ReadOnlyFile::open(path);
+std::optional<std::vector<uint8_t>> read_whole(platform::FileSystem& files,
+                                               const std::string& path) {
+  const std::unique_ptr<platform::RandomAccessFile> file = files.open_random_access(path);
   if (file == nullptr) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(file->size()));
   bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
@@ -76,6 +77,7 @@ std::string read_directory_setting(platform::Profile& profile, platform::FileSys
 bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files,
                          const std::string& database_name, const DirectoryDefaults& defaults) {
   close();
+  files_ = &files;
   directories_.letters = read_directory_setting(profile, files, "dirLetras", defaults.letters);
   if (directories_.letters.empty()) return false;
   directories_.diphones = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
@@ -83,19 +85,20 @@ bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files
   return open_files(database_name);
 }
 
-bool VoiceDatabase::open_in(const DatabaseDirectories& directories,
+bool VoiceDatabase::open_in(platform::FileSystem& files, const DatabaseDirectories& directories,
                             const std::string& database_name) {
   close();
+  files_ = &files;
   directories_ = directories;
   return open_files(database_name);
 }
 
 bool VoiceDatabase::open_files(const std::string& database_name) {
   const std::string base = directories_.diphones + database_name;
-  std::optional<std::vector<uint8_t>> index = read_whole(base + ".IND");
+  std::optional<std::vector<uint8_t>> index = read_whole(*files_, base + ".IND");
   if (!index) return false;
   index_ = UnitIndex(std::move(*index));
-  data_ = ReadOnlyFile::open(base + ".DIF");
+  data_ = files_->open_random_access(base + ".DIF");
   return data_ != nullptr;
 }
 
@@ -107,6 +110,12 @@ void VoiceDatabase::close() {
 size_t VoiceDatabase::read_data(uint32_t offset, uint8_t* out, size_t count) const {
   if (data_ == nullptr) return 0;
   return data_->read_at(offset, out, count);
+}
+
+std::unique_ptr<platform::RandomAccessFile> VoiceDatabase::open_letter_recording(
+    std::string_view name) const {
+  if (files_ == nullptr) return nullptr;
+  return files_->open_random_access(directories_.letters + std::string(name) + ".wav");
 }
 
 }  // namespace zorave::synth

@@ -18,7 +18,6 @@
 
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "synth/read_only_file.h"
 
 namespace zorave::synth {
 
@@ -77,7 +76,8 @@ class VoiceDatabase {
   bool open(platform::Profile& profile, platform::FileSystem& files,
             const std::string& database_name, const DirectoryDefaults& defaults);
   // The same from directories already known (each with its trailing "/").
-  bool open_in(const DatabaseDirectories& directories, const std::string& database_name);
+  bool open_in(platform::FileSystem& files, const DatabaseDirectories& directories,
+               const std::string& database_name);
   void close();
   bool is_open() const { return data_ != nullptr; }
 
@@ -85,13 +85,18 @@ class VoiceDatabase {
   const UnitIndex& index() const { return index_; }
   // Reads up to `count` bytes of the data file at `offset`; the number read.
   size_t read_data(uint32_t offset, uint8_t* out, size_t count) const;
+  // The recording `name` + ".wav" of the letters directory; null when it
+  // does not open or the database was never opened.
+  std::unique_ptr<platform::RandomAccessFile> open_letter_recording(std::string_view name) const;
 
  private:
   bool open_files(const std::string& database_name);
 
+  // The file system the database was opened on; it outlives the open database.
+  platform::FileSystem* files_ = nullptr;
   DatabaseDirectories directories_;
   UnitIndex index_;
-  std::unique_ptr<ReadOnlyFile> data_;
+  std::unique_ptr<platform::RandomAccessFile> data_;
 };
 
 }  // namespace zorave::synth

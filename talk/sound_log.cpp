@@ -4,8 +4,8 @@
 
 namespace zorave::talk {
 
-bool SoundLog::open(const std::string& path) {
-  file_.reset(std::fopen(path.c_str(), "w"));
+bool SoundLog::open(platform::FileSystem& files, const std::string& path) {
+  file_ = files.create_or_truncate(platform::utf8_to_cp1252(path));
   return file_ != nullptr;
 }
 
@@ -30,8 +30,9 @@ void SoundLog::line(std::string_view event, std::string_view text) {
   std::string out = std::to_string(clock_.elapsed_ms()) + " " + std::string(event);
   if (!text.empty()) out += " " + platform::cp1252_to_utf8(text);
   out += '\n';
-  std::fwrite(out.data(), 1, out.size(), file_.get());
-  std::fflush(file_.get());
+  // Each line goes out at once: the program may end without unwinding.
+  file_->write(out);
+  file_->flush();
 }
 
 }  // namespace zorave::talk

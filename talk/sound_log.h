@@ -11,20 +11,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace zorave::talk {
 
 class SoundLog {
  public:
   explicit SoundLog(platform::Clock& clock) : clock_(clock) {}
-  // Starts writing to `path` (UTF-8); false when it cannot be created.
-  bool open(const std::string& path);
+  // Starts writing to `path` (UTF-8), emptied first; false when it cannot
+  // be created.
+  bool open(platform::FileSystem& files, const std::string& path);
   bool enabled() const { return file_ != nullptr; }
 
   void wave(std::string_view path, int result);
@@ -38,14 +39,11 @@ class SoundLog {
   void key(uint8_t code) { line("key " + std::to_string(code)); }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   // Writes one line; texts of the system are converted to UTF-8.
   void line(std::string_view event, std::string_view text = {});
 
   platform::Clock& clock_;
-  std::unique_ptr<std::FILE, Closer> file_;
+  std::unique_ptr<platform::OutputFile> file_;
 };
 
 }  // namespace zorave::talk

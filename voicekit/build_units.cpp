@@ -165,8 +165,9 @@ int run(int argc, char** argv) {
       !write_database(options.get("--out"), options.get("--name"), image, error)) {
     return fail(error);
   }
+  platform::PosixFileSystem files;
   synth::VoiceDatabase database;
-  if (!database.open_in({options.get("--out") + "/", options.get("--out") + "/"},
+  if (!database.open_in(files, {options.get("--out") + "/", options.get("--out") + "/"},
                         options.get("--name"))) {
     return fail("cannot open the database just written in " + options.get("--out"));
   }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -31,22 +32,27 @@ class PosixInputFile : public InputFile {
   bool read_line(std::string& line) override {
     line.clear();
     bool got_any = false;
+    bool cut = false;
     for (;;) {
       if (start_ == end_ && !fill()) {
-        strip_carriage_return(line);
+        if (!cut) strip_carriage_return(line);
         return got_any;
       }
       got_any = true;
       const char* begin = buffer_.data() + start_;
-      const char* stop = static_cast<const char*>(memchr(begin, '\n', end_ - start_));
+      const size_t available = end_ - start_;
+      const char* stop = static_cast<const char*>(memchr(begin, '\n', available));
+      const size_t length = stop != nullptr ? static_cast<size_t>(stop - begin) : available;
+      // Beyond the longest line the bytes are passed over up to the line end.
+      const size_t room = kLongestLine - line.size();
+      cut = cut || length > room;
+      line.append(begin, std::min(length, room));
+      start_ += length;
       if (stop != nullptr) {
-        line.append(begin, stop);
-        start_ += static_cast<size_t>(stop - begin) + 1;
-        strip_carriage_return(line);
+        ++start_;
+        if (!cut) strip_carriage_return(line);
         return true;
       }
-      line.append(begin, end_ - start_);
-      start_ = end_;
     }
   }
 
@@ -173,10 +179,36 @@ class DescriptorWriter {
   bool failed_ = false;
 };
 
+class PosixRandomAccessFile : public RandomAccessFile {
+ public:
+  PosixRandomAccessFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~PosixRandomAccessFile() override { ::close(fd_); }
+  PosixRandomAccessFile(const PosixRandomAccessFile&) = delete;
+  PosixRandomAccessFile& operator=(const PosixRandomAccessFile&) = delete;
+
+  uint64_t size() const override { return size_; }
+  size_t read_at(uint64_t offset, uint8_t* out, size_t count) const override {
+    size_t done = 0;
+    constexpr auto kLargestOffset = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+    while (done < count && offset + done <= kLargestOffset) {
+      const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
 class PosixOutputFile : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : writer_(fd) {}
   bool write(std::string_view bytes) override { return writer_.write(bytes); }
+  bool flush() override { return writer_.flush(); }
   bool close() override {
     const bool flushed = writer_.flush();
     return writer_.close() && flushed;
@@ -253,24 +285,51 @@ class NamedPendingFile : public PendingFile {
   bool published_ = false;
 };
 
+// Opens a regular file for reading and gives its size; -1 for anything else.
+// The open itself must not block, as it would on a pipe without a writer.
+int open_regular_file(const std::string& path, uint64_t* size) {
+  // An ASCII name is the same in UTF-8: the wave player opens files while
+  // it plays, where nothing should allocate more than it must.
+  const bool ascii = std::all_of(path.begin(), path.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const int fd =
+      ::open(ascii ? path.c_str() : os_name(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  if (size != nullptr) *size = static_cast<uint64_t>(info.st_size);
+  return fd;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() : unnamed_files_(::access("/proc/self/fd", X_OK) == 0) {}
 
 std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path) {
-  const int fd = ::open(os_name(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_regular_file(path, nullptr);
   if (fd < 0) return nullptr;
-  // A directory opens on POSIX but cannot be read as a text file.
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::make_unique<PosixInputFile>(fd);
+}
+
+std::unique_ptr<RandomAccessFile> PosixFileSystem::open_random_access(const std::string& path) {
+  uint64_t size = 0;
+  const int fd = open_regular_file(path, &size);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixRandomAccessFile>(fd, size);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::create_new(const std::string& path) {
   const int fd = ::open(os_name(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::create_or_truncate(const std::string& path) {
+  const int fd = ::open(os_name(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixOutputFile>(fd);
 }
@@ -299,7 +358,8 @@ std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::st
 }
 
 bool PosixFileSystem::can_open_for_reading(const std::string& path) {
-  const int fd = ::open(os_name(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = ::open(os_name(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;

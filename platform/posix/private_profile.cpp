@@ -22,33 +22,6 @@ namespace {
 constexpr size_t kMaxValueLength = 254;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Lower case of an ASCII or Windows-1252 letter; other bytes unchanged.
-char fold_case(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 0x20);
-  // 0xC0..0xDE are capitals with their small letter 0x20 higher, except the
-  // multiplication sign 0xD7.
-  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
-  switch (byte) {
-    case 0x8A:  // S with caron
-    case 0x8C:  // ligature OE
-    case 0x8E:  // Z with caron
-      return static_cast<char>(byte + 0x10);
-    case 0x9F:  // Y with diaeresis
-      return static_cast<char>(0xFF);
-    default:
-      return c;
-  }
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold_case(a[i]) != fold_case(b[i])) return false;
-  }
-  return true;
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -168,14 +141,14 @@ std::optional<std::string_view> find_raw_value(std::string_view content, std::st
     line = trim(line);
     if (line.starts_with('[')) {
       if (inside) return std::nullopt;  // later sections of the same name do not count
-      inside = same_name(section_name(line), section);
+      inside = same_text_ignoring_case(section_name(line), section);
       continue;
     }
     if (!inside || line.starts_with(';')) continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view name = trim(line.substr(0, equals));
-    if (!name.empty() && same_name(name, key)) return line.substr(equals + 1);
+    if (!name.empty() && same_text_ignoring_case(name, key)) return line.substr(equals + 1);
   }
   return std::nullopt;
 }

@@ -67,6 +67,8 @@ class TerminalWindow : public Window {
 
   // The terminal changed its size: everything is drawn again.
   void resized();
+  // Something else drew over the terminal: everything is drawn again.
+  void redraw() { resized(); }
 
  private:
   struct Cell {

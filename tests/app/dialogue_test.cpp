@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -80,6 +81,9 @@ TEST_F(DialogueTest, AbortsEndWithTheCountOfZero) {
   const std::string list = dir_.write("lista.txt", "a@b\n");
   const std::string empty_list = dir_.write("vazia.txt", "");
   const std::string text = dir_.write("carta.txt", "x\n");
+  // A pipe nobody writes to: opening it the usual way would wait for ever.
+  const std::string pipe = dir_ / "fila";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     std::string script;
     std::string shown;  // a line the screen must hold
@@ -90,6 +94,10 @@ TEST_F(DialogueTest, AbortsEndWithTheCountOfZero) {
       {dir_ / "nada.txt" + "{Enter}", "Arquivo com a lista de pessoas n\xC3\xA3o existe"},
       {list + "{Enter}{Esc}", "Cartas geradas  0"},
       {list + "{Enter}" + dir_ / "nada.txt{Enter}", "Arquivo de texto n\xC3\xA3o existe"},
+      {pipe + "{Enter}" + text + "{Enter}{Enter}",
+       "Arquivo com a lista de pessoas n\xC3\xA3o existe"},
+      {dir_.path() + "{Enter}", "Arquivo com a lista de pessoas n\xC3\xA3o existe"},
+      {list + "{Enter}" + pipe + "{Enter}{Enter}", "Arquivo de texto n\xC3\xA3o existe"},
       {empty_list + "{Enter}" + text + "{Enter}{Enter}", "Gerando cartas\nCartas geradas  0"},
   };
   for (const Case& c : cases) {

@@ -204,6 +204,7 @@ TEST_F(LetterWriterTest, FailuresLeaveNothingPartialAndEndTheLoop) {
       {"disk full at the end line",
        [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 22 + 1; }},
       {"completing fails", [](LetterWriterTest& t) { t.files_.fail_completion = true; }},
+      {"read error in the body", [](LetterWriterTest& t) { t.files_.readable_left = 12; }},
   };
   for (const Case& c : cases) {
     TempDir fresh;

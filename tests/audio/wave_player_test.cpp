@@ -38,7 +38,7 @@ class WavePlayerTest : public ::testing::Test {
     options.start = platform::DateTime{2022, 5, 6, 5, 10, 0, 0, 0};
     platform_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     console_ = std::make_unique<console::Console>(platform_->platform());
-    player_ = std::make_unique<WavePlayer>(*console_, platform_->wave_out());
+    player_ = std::make_unique<WavePlayer>(*console_, platform_->wave_out(), platform_->files());
   }
   platform::VirtualWaveOut& device() { return platform_->wave_out(); }
   const std::vector<platform::PlayedBuffer>& played() { return device().played(); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -80,6 +81,24 @@ TEST(ZrfalaEndToEnd, EnginesSaysWhenNoVoiceIsInstalled) {
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines"}, out), 0);
   EXPECT_EQ(read_file(out), "no speech engine voices are installed\n");
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines", "sapi"}), 2);
+}
+
+// Named files that are not regular files are refused at once instead of
+// hanging (a pipe without a writer) or playing without end (a device).
+TEST(ZrfalaEndToEnd, PlayRefusesPipesDevicesAndDirectories) {
+  testing::TempDir dir;
+  const std::string pipe = dir / "fila.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  dir.make_directory("pasta.wav");
+  const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+  const std::string errors = dir / "errors.txt";
+  EXPECT_EQ(
+      run_in(dir.path(), dir.path(),
+             {zrfala, "play", "--headless", pipe, "/dev/zero", dir / "pasta.wav"}, "", errors),
+      1);
+  EXPECT_EQ(read_file(errors), "zrfala: cannot play " + pipe +
+                                   "\nzrfala: cannot play /dev/zero\nzrfala: cannot play " +
+                                   dir / "pasta.wav" + "\n");
 }
 
 }  // namespace

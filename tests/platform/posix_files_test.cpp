@@ -1,6 +1,12 @@
 #include "platform/posix/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -65,6 +71,101 @@ TEST(PosixFiles, PendingFilesAppearOnlyWhenPublished) {
   EXPECT_EQ(entries, 2u);
   EXPECT_EQ(testing::read_file(dir / "1.CPR"), "taken");
   EXPECT_EQ(testing::read_file(dir / "2.CPR"), "carta");
+}
+
+// A pipe, a device or a directory named as an outside file: opening must
+// neither block (a pipe without a writer) nor read without end (a device).
+TEST(PosixFiles, OnlyRegularFilesOpenForReading) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string fifo = dir / "lista";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  dir.make_directory("pasta");
+  for (const std::string& path : {fifo, dir / "pasta", std::string("/dev/zero")}) {
+    EXPECT_EQ(files.open_read(path), nullptr) << path;
+    EXPECT_EQ(files.open_random_access(path), nullptr) << path;
+  }
+  // Still there: a letter must not take its name.
+  EXPECT_TRUE(files.can_open_for_reading(fifo));
+  EXPECT_NE(files.open_read(dir.write("texto.txt", "x\n")), nullptr);
+}
+
+TEST(PosixFiles, LinesLongerThanTheLongestAreCutAndTheRestSkipped) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string longest(kLongestLine, 'a');
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"exactly the longest", longest + "\r\nnext\n", {longest, "next"}},
+      {"one byte more", longest + "b\r\nnext", {longest, "next"}},
+      // The carriage return past the cut is not part of the line either.
+      {"carriage return at the cut", longest + "\r\n", {longest}},
+      {"far longer, no line end", longest + longest + "tail", {longest}},
+  };
+  for (const auto& c : cases) {
+    auto file = files.open_read(dir.write("f.txt", c.content));
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> lines;
+    std::string line;
+    while (file->read_line(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_FALSE(file->failed()) << c.name;
+  }
+}
+
+// 100 MB without a line end (a sparse file, so the test writes nothing):
+// one line of the longest length, read in bounded memory.
+TEST(PosixFiles, AHugeFileWithoutLineEndsReadsInBoundedMemory) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string path = dir / "zeros";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 100 << 20), 0);
+  ::close(fd);
+  auto file = files.open_read(path);
+  ASSERT_NE(file, nullptr);
+  std::string line;
+  ASSERT_TRUE(file->read_line(line));
+  EXPECT_EQ(line, std::string(kLongestLine, '\0'));
+  EXPECT_LE(line.capacity(), 2 * kLongestLine);
+  EXPECT_FALSE(file->read_line(line));
+  EXPECT_TRUE(file->at_end());
+}
+
+TEST(PosixFiles, RandomAccessReadsAtAnyOffset) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  auto file = files.open_random_access(dir.write("dados.DIF", "0123456789"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size(), 10u);
+  uint8_t out[8] = {};
+  EXPECT_EQ(file->read_at(7, out, 8), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 3), "789");
+  EXPECT_EQ(file->read_at(2, out, 4), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "2345");
+  EXPECT_EQ(file->read_at(10, out, 1), 0u);
+  EXPECT_EQ(file->read_at(~uint64_t{0} - 2, out, 8), 0u);
+  EXPECT_EQ(files.open_random_access(dir / "sumiu.DIF"), nullptr);
+}
+
+TEST(PosixFiles, TruncatingOutputEmptiesTheFileAndFlushesOnRequest) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string path = dir.write("sound.log", "old contents of a longer log\n");
+  auto log = files.create_or_truncate(path);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->write("0 tick\n"));
+  EXPECT_EQ(testing::read_file(path), "");
+  EXPECT_TRUE(log->flush());
+  EXPECT_EQ(testing::read_file(path), "0 tick\n");
+  EXPECT_TRUE(log->write("5 beep\n"));
+  EXPECT_TRUE(log->close());
+  EXPECT_EQ(testing::read_file(path), "0 tick\n5 beep\n");
+  EXPECT_EQ(files.create_or_truncate(dir / "no/such/dir/log"), nullptr);
 }
 
 }  // namespace

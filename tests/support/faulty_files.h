@@ -1,9 +1,10 @@
 // A file system that passes everything to the real one, except for the
 // faults a test asks for: a disk that fills up after some bytes, a file
 // that cannot be completed, a letter name that another program takes at
-// the last moment.
+// the last moment, a read error after some bytes.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,12 +21,23 @@ class FaultyFileSystem : public platform::FileSystem {
   bool fail_completion = false;
   // Called before each publish with the wanted name (to take it first).
   std::function<void(const std::string&)> before_publish;
+  // Bytes that may still be read (line ends included), all files opened
+  // with `open_read` together, before every read fails; negative: no limit.
+  long long readable_left = -1;
 
   std::unique_ptr<platform::InputFile> open_read(const std::string& path) override {
-    return real_.open_read(path);
+    auto real = real_.open_read(path);
+    if (real == nullptr) return nullptr;
+    return std::make_unique<FaultyInput>(std::move(real), *this);
+  }
+  std::unique_ptr<platform::RandomAccessFile> open_random_access(const std::string& path) override {
+    return real_.open_random_access(path);
   }
   std::unique_ptr<platform::OutputFile> create_new(const std::string& path) override {
     return real_.create_new(path);
+  }
+  std::unique_ptr<platform::OutputFile> create_or_truncate(const std::string& path) override {
+    return real_.create_or_truncate(path);
   }
   std::unique_ptr<platform::PendingFile> create_pending(const std::string& directory) override {
     auto real = real_.create_pending(directory);
@@ -44,6 +56,52 @@ class FaultyFileSystem : public platform::FileSystem {
   bool change_directory(const std::string& path) override { return real_.change_directory(path); }
 
  private:
+  // Reads pass through until the owner's budget is spent; from then on
+  // every read fails as a read error of the disk would.
+  class FaultyInput : public platform::InputFile {
+   public:
+    FaultyInput(std::unique_ptr<platform::InputFile> real, FaultyFileSystem& owner)
+        : real_(std::move(real)), owner_(owner) {}
+    bool read_line(std::string& line) override {
+      if (spent()) return false;
+      if (!real_->read_line(line)) return false;
+      return take(static_cast<long long>(line.size()) + 1);
+    }
+    size_t read(char* buffer, size_t size) override {
+      if (spent()) return 0;
+      if (owner_.readable_left >= 0) {
+        size = std::min(size, static_cast<size_t>(owner_.readable_left));
+      }
+      const size_t got = real_->read(buffer, size);
+      take(static_cast<long long>(got));
+      return got;
+    }
+    size_t skip(size_t size) override { return spent() ? 0 : real_->skip(size); }
+    bool at_end() override { return spent() || real_->at_end(); }
+    bool failed() const override { return failed_ || real_->failed(); }
+
+   private:
+    bool spent() {
+      if (owner_.readable_left == 0) failed_ = true;
+      return failed_;
+    }
+    // Counts `bytes` as read; false when they were more than was left.
+    bool take(long long bytes) {
+      if (owner_.readable_left < 0) return true;
+      if (bytes > owner_.readable_left) {
+        owner_.readable_left = 0;
+        failed_ = true;
+        return false;
+      }
+      owner_.readable_left -= bytes;
+      return true;
+    }
+
+    std::unique_ptr<platform::InputFile> real_;
+    FaultyFileSystem& owner_;
+    bool failed_ = false;
+  };
+
   class FaultyPending : public platform::PendingFile {
    public:
     FaultyPending(std::unique_ptr<platform::PendingFile> real, FaultyFileSystem& owner)

@@ -185,7 +185,7 @@ class LookupLog : public UnitLookupObserver {
 TEST_F(ConcatenationTest, AnObserverHearsEveryLookupWithItsFallbacks) {
   start_with();
   VoiceDatabase database;
-  ASSERT_TRUE(database.open_in({letters() + "/", diphones() + "/"}, "TESTE"));
+  ASSERT_TRUE(database.open_in(files_, {letters() + "/", diphones() + "/"}, "TESTE"));
   UnitSettings settings;
   OutputBuffer buffer(output_);
   buffer.allocate();

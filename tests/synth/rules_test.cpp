@@ -88,7 +88,8 @@ TEST_F(RuleListsTest, BinaryBytesAndHugeLinesAreCutNotTrusted) {
   using namespace std::string_literals;
   std::string content = "(A\0B)=x\0y\n"s;
   content += std::string(1 << 20, '(') + "\n";
-  content += "(" + std::string(1 << 20, 'Z') + ")=" + std::string(1 << 20, 'z') + "\n";
+  // Both parts huge, the whole line still within the longest line read.
+  content += "(" + std::string(1 << 18, 'Z') + ")=" + std::string(1 << 18, 'z') + "\n";
   ASSERT_TRUE(load(content));
   EXPECT_EQ(rules_.list_for('A')[0].match, std::string("A\0B", 3));
   EXPECT_EQ(rules_.list_for('A')[0].output, std::string("x\0y", 3));

@@ -27,12 +27,12 @@ constexpr const char* kWordList = "/usr/share/dict/brazilian";
 class KitUnits : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PosixFileSystem files;
-    ASSERT_TRUE(rules_.load(files, kDiphones + "regras.rgr"));
-    ASSERT_TRUE(exceptions_.load(files, kDiphones + "portug.exc"));
-    ASSERT_TRUE(database_.open_in({kKit + "/som/letras/", kDiphones}, "BRASIL"));
+    ASSERT_TRUE(rules_.load(files_, kDiphones + "regras.rgr"));
+    ASSERT_TRUE(exceptions_.load(files_, kDiphones + "portug.exc"));
+    ASSERT_TRUE(database_.open_in(files_, {kKit + "/som/letras/", kDiphones}, "BRASIL"));
   }
 
+  platform::PosixFileSystem files_;
   synth::RuleLists rules_;
   synth::TranslatorExceptions exceptions_;
   synth::VoiceDatabase database_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_files.h"
 #include "synth/unit_database.h"
 #include "tests/support/temp_dir.h"
 #include "voicekit/units/source_check.h"
@@ -153,8 +154,9 @@ TEST(UnitDatabaseWriter, WritesWhatTheSynthesizerFinds) {
   EXPECT_EQ(image.data, (std::vector<uint8_t>{6, 1, 2, 3, 4, 5, 7, 8}));
   testing::TempDir dir;
   ASSERT_TRUE(write_database(dir.path(), "TESTE", image, error)) << error;
+  platform::PosixFileSystem files;
   synth::VoiceDatabase database;
-  ASSERT_TRUE(database.open_in({dir.path() + "/", dir.path() + "/"}, "TESTE"));
+  ASSERT_TRUE(database.open_in(files, {dir.path() + "/", dir.path() + "/"}, "TESTE"));
   for (const auto& [name, samples] : units) {
     const auto entry = database.index().find(name);
     ASSERT_TRUE(entry.has_value()) << name;

@@ -35,7 +35,7 @@ TEST(NoAudio, SoundsRunTheirCourseInNoTime) {
   platform::Platform& platform = built->platform();
   ASSERT_NE(dynamic_cast<platform::NoWaveOut*>(&platform.wave_out), nullptr);
   console::Console console(platform);
-  audio::WavePlayer player(console, platform.wave_out);
+  audio::WavePlayer player(console, platform.wave_out, platform.files);
   const uint64_t before = platform.clock.elapsed_ms();
   EXPECT_EQ(player.play_wave_file(dir / "som.wav"), 0);
   EXPECT_FALSE(player.wave_playing());

@@ -163,7 +163,7 @@ void TalkingServices::speak_digits(std::string& text) {
   // Runs of 7 digits or more, and runs with a hyphen, are read digit by digit.
   if (run.find('-') != std::string::npos || run.size() >= 7) return spell(run);
   if (numbers_ != nullptr) {
-    numbers_->speak_number_words(number_to_words(static_cast<uint32_t>(std::stoul(run))), false);
+    numbers_->speak_number_words(number_to_words(std::stoull(run)), false);
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "console/key_codes.h"
+#include "text/characters.h"
+
 namespace zorave::console {
 namespace {
 
@@ -14,37 +17,34 @@ struct TableKey {
   uint8_t with_ctrl;
 };
 
+constexpr TableKey function_row(int n) {
+  return {key::function_key(n), key_code::function_key(n), key_code::ctrl_function_key(n)};
+}
+
 constexpr std::array<TableKey, 22> kKeyTable = {{
-    {key::function_key(1), 59, 94},
-    {key::function_key(2), 60, 95},
-    {key::function_key(3), 61, 96},
-    {key::function_key(4), 62, 97},
-    {key::function_key(5), 63, 98},
-    {key::function_key(6), 64, 99},
-    {key::function_key(7), 65, 100},
-    {key::function_key(8), 66, 101},
-    {key::function_key(9), 67, 102},
-    {key::function_key(10), 68, 103},
-    {key::function_key(11), 69, 104},
-    {key::function_key(12), 70, 105},
-    {key::kInsert, 82, 255},
-    {key::kDelete, 83, 83},
-    {key::kHome, 71, 119},
-    {key::kEnd, 79, 117},
-    {key::kPageUp, 73, 132},
-    {key::kPageDown, 81, 118},
-    {key::kUp, 72, 113},
-    {key::kDown, 80, 114},
-    {key::kLeft, 75, 115},
-    {key::kRight, 77, 116},
+    function_row(1),
+    function_row(2),
+    function_row(3),
+    function_row(4),
+    function_row(5),
+    function_row(6),
+    function_row(7),
+    function_row(8),
+    function_row(9),
+    function_row(10),
+    function_row(11),
+    function_row(12),
+    {key::kInsert, key_code::kInsert, key_code::kCtrlInsert},
+    {key::kDelete, key_code::kDelete, key_code::kDelete},
+    {key::kHome, key_code::kHome, key_code::kCtrlHome},
+    {key::kEnd, key_code::kEnd, key_code::kCtrlEnd},
+    {key::kPageUp, key_code::kPageUp, key_code::kCtrlPageUp},
+    {key::kPageDown, key_code::kPageDown, key_code::kCtrlPageDown},
+    {key::kUp, key_code::kUp, key_code::kCtrlUp},
+    {key::kDown, key_code::kDown, key_code::kCtrlDown},
+    {key::kLeft, key_code::kLeft, key_code::kCtrlLeft},
+    {key::kRight, key_code::kRight, key_code::kCtrlRight},
 }};
-
-constexpr uint8_t kShiftInsert = 254;
-
-// PC keyboard scan codes of A..Z.
-constexpr std::array<uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                 31, 20, 22, 47, 17, 45, 21, 44};
 
 }  // namespace
 
@@ -70,30 +70,26 @@ std::optional<uint8_t> extended_code(uint16_t k, uint8_t modifiers) {
   for (const TableKey& entry : kKeyTable) {
     if (entry.key != k) continue;
     if ((modifiers & platform::kCtrl) != 0) return entry.with_ctrl;
-    if (k == key::kInsert && (modifiers & platform::kShift) != 0) return kShiftInsert;
+    if (k == key::kInsert && (modifiers & platform::kShift) != 0) return key_code::kShiftInsert;
     return entry.plain;
   }
   return std::nullopt;
 }
 
 std::optional<uint8_t> alt_code(uint16_t k) {
-  if (key::is_letter(k)) return kAltLetters[k - key::kLetterA];
-  if (key::is_digit(k))
-    return static_cast<uint8_t>(k == key::kDigit0 ? 129 : 119 + (k - key::kDigit0));
+  if (key::is_letter(k)) return key_code::kAltLetters[k - key::kLetterA];
+  if (key::is_digit(k)) return key_code::alt_digit(k - key::kDigit0);
   return std::nullopt;
 }
 
 void Keyboard::on_char(const Message& message) {
   auto code = static_cast<uint8_t>(message.code);
   // The braille chords replace the space and the letters.
-  if (braille_.on() &&
-      (code == ' ' || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'))) {
-    return;
-  }
+  if (braille_.on() && (code == ' ' || text::is_ascii_letter(static_cast<char>(code)))) return;
   if (queue_.free_places() == 0) return;
   if (message.has(platform::kCtrl)) {
-    if (code == 8) code = 127;
-    if (code == 13) code = 10;
+    if (code == key_code::kBackspace) code = key_code::kCtrlBackspace;
+    if (code == key_code::kEnter) code = key_code::kCtrlEnter;
   }
   queue_.push(code, message.modifiers);
 }
@@ -139,7 +135,7 @@ Keyboard::Outcome Keyboard::on_key_up(const Message& message) {
 }
 
 void Keyboard::queue_extended(uint8_t code, uint8_t modifiers) {
-  queue_.push(0, modifiers);
+  queue_.push(key_code::kExtended, modifiers);
   queue_.push(code, modifiers);
 }
 

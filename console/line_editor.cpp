@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "console/key_codes.h"
+#include "text/characters.h"
+
 namespace zorave::console {
 namespace {
 
 constexpr uint8_t kHighlightBackground = 8;
-constexpr uint8_t kAltF1 = 104;
+namespace code = key_code;
 constexpr std::string_view kLinkTrim = "\"(*-.<=>[_{";
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<uint8_t>(c) >= 128;
-}
-bool is_consonant(char c) {
-  const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return std::string_view("BCDFGHJKLMNPQRSTVXZ").find(upper) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -78,13 +70,13 @@ uint8_t LineEditor::edit_field(std::string& text, int column, int row, bool edit
     uint8_t key = console_.read_key();
     speech_.silence_speech();
     const uint8_t modifiers = console_.held_modifiers();
-    bool extended = key == 0;
+    bool extended = key == code::kExtended;
     if (extended) {
       key = console_.read_key();
       // The Alt codes of Q, W and E are passed over: the next key counts.
-      if (key == 16 || key == 17 || key == 18) {
+      if (key == code::kAltQ || key == code::kAltW || key == code::kAltE) {
         key = console_.read_key();
-        extended = key == 0;
+        extended = key == code::kExtended;
         if (extended) key = console_.read_key();
       }
     }
@@ -123,32 +115,32 @@ void LineEditor::draw(const Field& field) {
 }
 
 std::optional<uint8_t> LineEditor::handle_character(Field& field, uint8_t key) {
-  if (key != 3 && key != 22) field.clear_selection();
+  if (key != code::kCtrlC && key != code::kCtrlV) field.clear_selection();
   switch (key) {
-    case 13:
-    case 10:
-    case 27:
-    case 9:
+    case code::kEnter:
+    case code::kCtrlEnter:
+    case code::kEscape:
+    case code::kTab:
       return key;
-    case 8:
+    case code::kBackspace:
       backspace(field);
       break;
-    case 127:
+    case code::kCtrlBackspace:
       delete_word(field);
       break;
-    case 3:
+    case code::kCtrlC:
       copy(field);
       break;
-    case 22:
+    case code::kCtrlV:
       paste(field);
       break;
-    case 4:
+    case code::kCtrlD:
       if (field.editable) {
         std::fill(field.text.begin() + field.position - 1, field.text.end(), ' ');
       }
       speech_.play_prompt("_APFCPO");
       break;
-    case 19:
+    case code::kCtrlS:
       if (field.editable) {
         field.text = field.text.substr(static_cast<size_t>(field.position - 1));
         field.text.resize(static_cast<size_t>(field.maximum), ' ');
@@ -156,24 +148,24 @@ std::optional<uint8_t> LineEditor::handle_character(Field& field, uint8_t key) {
       }
       speech_.play_prompt("_APICPO");
       break;
-    case 25:
+    case code::kCtrlY:
       if (field.editable) {
         field.blank();
         field.position = 1;
       }
       speech_.play_prompt("_CPOAPA");
       break;
-    case 21:
+    case code::kCtrlU:
       if (field.editable) {
         field.text = field.entry;
         field.position = 1;
       }
       for (int k = 0; k < 3; ++k) speech_.error_beep();
       break;
-    case 11:
+    case code::kCtrlK:
       speech_.speak_text(std::to_string(field.position));
       break;
-    case 28:
+    case code::kCtrlBackslash:
       speech_.play_touch_tones(field.text);
       break;
     default:
@@ -184,15 +176,15 @@ std::optional<uint8_t> LineEditor::handle_character(Field& field, uint8_t key) {
   return std::nullopt;
 }
 
-std::optional<uint8_t> LineEditor::handle_extended(Field& field, uint8_t code, uint8_t modifiers) {
+std::optional<uint8_t> LineEditor::handle_extended(Field& field, uint8_t key, uint8_t modifiers) {
   const bool shift = (modifiers & platform::kShift) != 0;
   const bool alt = (modifiers & platform::kAlt) != 0;
-  const bool clipboard_key = code == 254 || code == 255;
+  const bool clipboard_key = key == code::kShiftInsert || key == code::kCtrlInsert;
   if (!shift && !clipboard_key) field.clear_selection();
   if (shift && !clipboard_key && !field.has_selection()) field.anchor = field.end = field.position;
 
-  switch (code) {
-    case 75:  // Left
+  switch (key) {
+    case code::kLeft:
       if (field.position == 1) {
         speech_.error_beep();
       } else {
@@ -200,12 +192,12 @@ std::optional<uint8_t> LineEditor::handle_extended(Field& field, uint8_t code, u
         speech_.play_character(static_cast<uint8_t>(field.at(field.position)));
       }
       break;
-    case 77:  // Right
+    case code::kRight:
       if (field.position > field.maximum) {
         speech_.error_beep();
       } else {
         const char c = field.at(field.position);
-        if (alt && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+        if (alt && text::is_ascii_letter(c)) {
           speech_.play_prompt("_FON" + std::to_string(static_cast<uint8_t>(c)));
         } else {
           speech_.play_character(static_cast<uint8_t>(c));
@@ -213,63 +205,63 @@ std::optional<uint8_t> LineEditor::handle_extended(Field& field, uint8_t code, u
         ++field.position;
       }
       break;
-    case 71:  // Home
+    case code::kHome:
       field.position = 1;
       break;
-    case 79:  // End
+    case code::kEnd:
       field.position = field.last_non_blank() + 1;
       break;
-    case 115:  // Ctrl+Left
+    case code::kCtrlLeft:
       previous_word(field);
       break;
-    case 116:  // Ctrl+Right
+    case code::kCtrlRight:
       next_word(field);
       break;
-    case 83:  // Delete
+    case code::kDelete:
       if (field.has_selection() && field.selection_start() < field.selection_end()) {
         delete_selection(field);
       } else if (field.editable && field.position <= field.maximum) {
         delete_at(field, true, true);
       }
       break;
-    case 59:  // F1
-      if (alt) return kAltF1;
+    case code::kF1:
+      if (alt) return code::kAltF1;
       read_word(field);
       break;
-    case 94: {  // Ctrl+F1
+    case code::kCtrlF1: {
       const std::string whole = field.text.substr(0, static_cast<size_t>(field.last_non_blank()));
       speech_.speak_text(whole);
       break;
     }
-    case 62:  // F4
+    case code::kF4:
       character_echo = !character_echo;
       speech_.play_prompt(character_echo ? "_FALACI" : "_FALDLG");
       break;
-    case 97:  // Ctrl+F4
+    case code::kCtrlF4:
       change_speed();
       break;
-    case 66:  // F8
+    case code::kF8:
       speech_.speak_current_time();
       break;
-    case 101:  // Ctrl+F8
+    case code::kCtrlF8:
       speech_.speak_current_date();
       break;
-    case 102:  // Ctrl+F9
-      if (!alt) return code;
+    case code::kCtrlF9:
+      if (!alt) return key;
       speech_.screen_review();
       break;
-    case 70:  // F12
+    case code::kF12:
       open_word(field);
       break;
-    case 255:  // Ctrl+Insert
+    case code::kCtrlInsert:
       copy(field);
       break;
-    case 254:  // Shift+Insert
+    case code::kShiftInsert:
       paste(field);
       break;
     default:
-      if (code >= 120 && code <= 129) break;  // Alt+1 .. Alt+0
-      return code;
+      if (key >= code::kAltFirstDigit && key <= code::kAltLastDigit) break;
+      return key;
   }
   if (shift && !clipboard_key) field.end = field.position;
   return std::nullopt;
@@ -325,8 +317,9 @@ bool LineEditor::previous_word(Field& field) {
     speech_.error_beep();
     return false;
   }
-  const bool digits = is_digit(field.at(index));
-  while (index > 1 && (digits ? is_digit(field.at(index - 1)) : is_letter(field.at(index - 1)))) {
+  const bool digits = text::is_digit(field.at(index));
+  while (index > 1 && (digits ? text::is_digit(field.at(index - 1))
+                              : text::is_text_letter(field.at(index - 1)))) {
     --index;
   }
   field.position = index;
@@ -337,10 +330,11 @@ bool LineEditor::previous_word(Field& field) {
 bool LineEditor::next_word(Field& field) {
   int index = field.position;
   if (index <= field.maximum && field.at(index) != ' ') {
-    const bool digits = is_digit(field.at(index));
-    if (!digits && !is_letter(field.at(index))) ++index;  // a sign goes with the letters after it
+    const bool digits = text::is_digit(field.at(index));
+    if (!digits && !text::is_text_letter(field.at(index)))
+      ++index;  // a sign goes with the letters after it
     while (index <= field.maximum &&
-           (digits ? is_digit(field.at(index)) : is_letter(field.at(index)))) {
+           (digits ? text::is_digit(field.at(index)) : text::is_text_letter(field.at(index)))) {
       ++index;
     }
   }
@@ -372,17 +366,17 @@ void LineEditor::read_word(Field& field) {
   if (index > field.maximum) return speech_.error_beep();
   const int start = index;
   const char first = field.at(index++);
-  if (is_digit(first) || first == '-') {
-    while (index <= field.maximum && is_digit(field.at(index))) ++index;
-  } else if (is_letter(first)) {
-    while (index <= field.maximum && is_letter(field.at(index))) ++index;
+  if (text::is_digit(first) || first == '-') {
+    while (index <= field.maximum && text::is_digit(field.at(index))) ++index;
+  } else if (text::is_text_letter(first)) {
+    while (index <= field.maximum && text::is_text_letter(field.at(index))) ++index;
   }
   const std::string word =
       field.text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(index - start));
-  const bool number = is_digit(first) || first == '-';
-  const bool consonants_only =
-      is_letter(first) && std::all_of(word.begin(), word.end(), is_consonant);
-  if (number || (is_letter(first) && !consonants_only)) {
+  const bool number = text::is_digit(first) || first == '-';
+  const bool consonants_only = text::is_text_letter(first) &&
+                               std::all_of(word.begin(), word.end(), text::is_editor_consonant);
+  if (number || (text::is_text_letter(first) && !consonants_only)) {
     speech_.speak_text(word);
   } else {
     speech_.spell(word);
@@ -447,7 +441,7 @@ void LineEditor::change_speed() {
   speech_.play_prompt("_VELOC");
   uint8_t key = speech_.read_key_and_speak();
   while (console_.key_available()) key = speech_.read_key_and_speak();
-  if (key != 27 && key != 13) speech_.change_speed(key - 48);
+  if (key != code::kEscape && key != code::kEnter) speech_.change_speed(key - 48);
 }
 
 void LineEditor::finish(Field& field, std::string& text) {
@@ -463,7 +457,7 @@ std::string LineEditor::read_a_line() {
   const int column = console_.current_column();
   const int row = console_.current_row();
   const uint8_t key = edit_field(text, column, row, true, 79 - column, kReadALineLength);
-  if (key == 27) {
+  if (key == code::kEscape) {
     console_.write_text(std::string(text.size(), ' '));
     text.clear();
   }

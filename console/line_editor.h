@@ -51,7 +51,7 @@ class LineEditor {
 
   // Each returns the ending key when the key ends editing.
   std::optional<uint8_t> handle_character(Field& field, uint8_t key);
-  std::optional<uint8_t> handle_extended(Field& field, uint8_t code, uint8_t modifiers);
+  std::optional<uint8_t> handle_extended(Field& field, uint8_t key, uint8_t modifiers);
   void draw(const Field& field);
   void first_key_rule(Field& field, uint8_t key);
   void insert(Field& field, uint8_t key);

@@ -2,59 +2,18 @@
 
 #include <algorithm>
 
+#include "console/key_codes.h"
+#include "text/characters.h"
+
 namespace zorave::console {
 namespace {
 
 constexpr int kLastColumn = kColumns + 1;  // the place after the last column
 
-namespace code {
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kCtrlC = 3;
-constexpr uint8_t kCtrlK = 11;
-constexpr uint8_t kCtrlL = 12;
-// Extended codes.
-constexpr uint8_t kF1 = 59;
-constexpr uint8_t kCtrlF1 = 94;
-constexpr uint8_t kF5 = 63;
-constexpr uint8_t kCtrlF5 = 98;
-constexpr uint8_t kF6 = 64;
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPageUp = 73;
-constexpr uint8_t kPageDown = 81;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kCtrlLeft = 115;
-constexpr uint8_t kCtrlRight = 116;
-constexpr uint8_t kCtrlPageUp = 132;
-constexpr uint8_t kCtrlPageDown = 118;
-}  // namespace code
+namespace code = key_code;
 
-constexpr std::string_view kAccentedLetters =
-    "\xE0\xE1\xE2\xE3\xE7\xE9\xEA\xED\xF1\xF3\xF4\xF5\xFA"
-    "\xC0\xC1\xC2\xC3\xC7\xC9\xCA\xCD\xD1\xD3\xD4\xD5\xDA";
-constexpr std::string_view kSpellingConsonants = "BCDFGHJKLMNPQRSTVWXYZ";
 constexpr size_t kMostRepeats = 3;
 
-bool is_ascii_letter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_word_character(uint8_t c) {
-  return is_ascii_letter(c) || (c >= '0' && c <= '9') ||
-         kAccentedLetters.find(static_cast<char>(c)) != std::string_view::npos;
-}
-uint8_t upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-bool is_spelling_consonant(char c) {
-  return kSpellingConsonants.find(static_cast<char>(upper(static_cast<uint8_t>(c)))) !=
-         std::string_view::npos;
-}
 bool is_delimiter(uint8_t c) {
   return c == '!' || c == ':' || c == '?' || c == '|' || (c >= 176 && c <= 223);
 }
@@ -70,7 +29,7 @@ void ScreenReview::screen_review() {
   for (;;) {
     console_.go_to_position(column_, row_);
     const uint8_t key = console_.read_key();
-    if (key == 0) {
+    if (key == code::kExtended) {
       handle_extended(console_.read_key());
     } else if (!handle_character(key)) {
       break;
@@ -125,7 +84,7 @@ bool ScreenReview::handle_character(uint8_t key) {
       speech_.speak_text(std::to_string(row_) + " " + std::to_string(column_));
       break;
     default:
-      if (is_ascii_letter(key)) {
+      if (text::is_ascii_letter(key)) {
         reading_command(key);
       } else {
         refuse();
@@ -198,10 +157,10 @@ void ScreenReview::handle_extended(uint8_t key) {
 // beginning, T or L: all of it), the second its extent (C: the screen
 // field, L: the row, T: the screen).
 void ScreenReview::reading_command(uint8_t first) {
-  char where = static_cast<char>(upper(first));
+  char where = text::to_upper_ascii(static_cast<char>(first));
   if (where == 'L') where = 'T';
   if (where != 'F' && where != 'I' && where != 'T') return refuse();
-  const char extent = static_cast<char>(upper(console_.read_key()));
+  const char extent = text::to_upper_ascii(static_cast<char>(console_.read_key()));
   if (extent != 'C' && extent != 'L' && extent != 'T') return refuse();
   const int from = where == 'F' ? column_ : 1;
   if (extent == 'T') {
@@ -265,7 +224,7 @@ bool ScreenReview::read_word(int row, int& column, int limit) {
   };
   std::string word;
   collect(word, true);
-  while (cell <= limit && is_word_character(at(row, cell))) collect(word, true);
+  while (cell <= limit && text::is_review_word_character(at(row, cell))) collect(word, true);
   int run = 1;
   if (word.size() == 1) {
     // A run of one character is heard at most three times.
@@ -285,7 +244,7 @@ void ScreenReview::speak_word(const std::string& word, int run_length) {
     if (run_length > static_cast<int>(kMostRepeats)) {
       for (size_t k = 0; k < kMostRepeats; ++k) speech_.tick();
     }
-  } else if (std::all_of(word.begin(), word.end(), is_spelling_consonant)) {
+  } else if (std::all_of(word.begin(), word.end(), text::is_spelling_consonant)) {
     speech_.spell(word);
   } else {
     speech_.speak_text(word);
@@ -381,7 +340,7 @@ void ScreenReview::search() {
     }
     search_text_ += static_cast<char>(key);
     speech_.play_character(key);
-    if (key == 0) {
+    if (key == code::kExtended) {
       // Both bytes of an extended key belong to the text, whatever the
       // code byte is.
       const uint8_t extended = console_.read_key();
@@ -432,7 +391,7 @@ void ScreenReview::go_to_row_and_column() {
 void ScreenReview::first_letter() {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      if (!is_ascii_letter(at(row, column))) continue;
+      if (!text::is_ascii_letter(at(row, column))) continue;
       row_ = row;
       column_ = column;
       return read_row();
@@ -444,7 +403,7 @@ void ScreenReview::first_letter() {
 void ScreenReview::last_letter() {
   for (int row = kRows; row >= 1; --row) {
     for (int column = kColumns; column >= 1; --column) {
-      if (!is_ascii_letter(at(row, column))) continue;
+      if (!text::is_ascii_letter(at(row, column))) continue;
       row_ = row;
       column_ = column;
       return read_row();

@@ -2,22 +2,16 @@
 // made once per process and removed with everything in it at exit.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "tests/support/temp_dir.h"
+
 inline const std::string& fuzz_scratch_directory() {
-  static const std::string directory = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zorave-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
+  static const std::string directory = zorave::testing::make_temp_directory("zorave-fuzz");
   // Registered once the name exists, so it runs while the name is still alive.
   static const bool cleanup_registered =
       std::atexit([] {

@@ -1,50 +1,29 @@
-// The character classes of the translator. Every test is a byte test on
-// single-byte text; "either case" means the ASCII upper- and lower-case forms.
+// The character classes of the translator, over the shared ones of the
+// system's text. Every test is a byte test on single-byte text; "either
+// case" means the ASCII upper- and lower-case forms.
 #pragma once
+
+#include "text/characters.h"
 
 namespace zorave::synth {
 
-constexpr unsigned char byte_of(char c) {
-  return static_cast<unsigned char>(c);
-}
-
-constexpr bool is_upper_ascii(char c) {
-  return c >= 'A' && c <= 'Z';
-}
-
-constexpr char to_upper_ascii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-constexpr char to_lower_ascii(char c) {
-  return is_upper_ascii(c) ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using text::byte_of;
+using text::is_accent_mark;
+using text::is_upper_ascii;
+using text::to_lower_ascii;
+using text::to_upper_ascii;
 
 constexpr bool is_vowel(char c) {
-  switch (to_lower_ascii(c)) {
-    case 'a':
-    case 'e':
-    case 'i':
-    case 'o':
-    case 'u':
-      return true;
-    default:
-      return false;
-  }
+  return text::is_ascii_vowel(c);
 }
 
 constexpr bool is_letter(char c) {
-  const char lower = to_lower_ascii(c);
-  return lower >= 'a' && lower <= 'z';
+  return text::is_ascii_letter(c);
 }
 
 // The 21 letters that are not vowels, either case (y and w included).
 constexpr bool is_consonant(char c) {
   return is_letter(c) && !is_vowel(c);
-}
-
-constexpr bool is_accent_mark(char c) {
-  return c == '"' || c == '\'' || c == '^' || c == '`' || c == '~';
 }
 
 constexpr bool is_word_character(char c) {

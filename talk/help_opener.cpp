@@ -1,5 +1,7 @@
 #include "talk/help_opener.h"
 
+#include "text/characters.h"
+
 namespace zorave::talk {
 namespace {
 
@@ -10,22 +12,15 @@ bool is_web_address(std::string_view word) {
 }
 
 bool has_drive_letter(std::string_view word) {
-  const char first = word.empty() ? ' ' : word.front();
-  const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  return letter && word.size() >= 2 && word[1] == ':';
+  return word.size() >= 2 && text::is_ascii_letter(word.front()) && word[1] == ':';
 }
 
 }  // namespace
 
 std::string word_extension(std::string_view word) {
   const size_t dot = word.find('.');
-  std::string extension(dot == std::string_view::npos ? word.substr(0, kExtensionLength)
-                                                      : word.substr(dot + 1, kExtensionLength));
-  for (char& c : extension) {
-    const auto code = static_cast<uint8_t>(c);
-    if ((c >= 'a' && c <= 'z') || code >= 224) c = static_cast<char>(code - 32);
-  }
-  return extension;
+  return text::upper_spoken(dot == std::string_view::npos ? word.substr(0, kExtensionLength)
+                                                          : word.substr(dot + 1, kExtensionLength));
 }
 
 OpenRequest HelpOpener::request_for(std::string_view text) {

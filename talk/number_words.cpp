@@ -51,8 +51,9 @@ std::string group_words(int h, int t, int u) {
 
 }  // namespace
 
-std::string number_to_words(uint32_t number) {
+std::string number_to_words(uint64_t number) {
   if (number == 0) return "zero";
+  if (number > kLargestWordNumber) return {};
   std::string digits = std::to_string(number);
   digits.insert(0, 3 * kGroups - digits.size(), '0');
   std::array<std::string, kGroups> groups;

@@ -9,9 +9,13 @@
 
 namespace zorave::talk {
 
+// The largest number that has words: fifteen digits, up to the trilhões.
+inline constexpr uint64_t kLargestWordNumber = 999'999'999'999'999;
+
 // "mil e duzentos e trinta e quatro" for 1234. The scale words keep their
 // blank: 1000 gives "mil ", 2500000 "dois milhões e quinhentos mil ".
-std::string number_to_words(uint32_t number);
+// A number above kLargestWordNumber has no words: the result is empty.
+std::string number_to_words(uint64_t number);
 
 // The base name of a word's recording: "ã" and "õ" lose their tilde,
 // "dezessete" is "dezeset", "_" is put in front, the name is cut to 8

@@ -2,33 +2,12 @@
 
 #include "platform/files.h"
 #include "talk/number_words.h"
+#include "text/characters.h"
 
 namespace zorave::talk {
 namespace {
 
 constexpr uint32_t kPauseStepMs = 50;
-
-bool is_word_character(char c) {
-  const auto code = static_cast<uint8_t>(c);
-  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || code >= 128;
-}
-
-bool is_letter_character(char c) {
-  return c != ' ' && is_word_character(c);
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// a to z become A to Z; codes 224 to 255 lose 32.
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    const auto code = static_cast<uint8_t>(c);
-    if ((c >= 'a' && c <= 'z') || code >= 224) c = static_cast<char>(code - 32);
-  }
-  return upper;
-}
 
 }  // namespace
 
@@ -149,7 +128,7 @@ void TalkingServices::speak_built_in(std::string text) {
     if (text.empty()) break;
     if (text.front() >= '1' && text.front() <= '9') {
       speak_digits(text);
-    } else if (is_word_character(text.front())) {
+    } else if (text::is_text_word_character(text.front())) {
       speak_word_run(text);
     } else {
       speak_symbol(text, last_symbol, repeats);
@@ -159,19 +138,19 @@ void TalkingServices::speak_built_in(std::string text) {
 
 void TalkingServices::speak_digits(std::string& text) {
   size_t length = 0;
-  while (length < text.size() && (is_digit(text[length]) || text[length] == '-')) ++length;
+  while (length < text.size() && (text::is_digit(text[length]) || text[length] == '-')) ++length;
   const std::string run = text.substr(0, length);
   text.erase(0, length);
   // Runs of 7 digits or more, and runs with a hyphen, are read digit by digit.
   if (run.find('-') != std::string::npos || run.size() >= 7) return spell(run);
   if (numbers_ != nullptr) {
-    numbers_->speak_number_words(number_to_words(static_cast<uint32_t>(std::stoul(run))), false);
+    numbers_->speak_number_words(number_to_words(std::stoull(run)), false);
   }
 }
 
 void TalkingServices::speak_word_run(std::string& text) {
   size_t length = 0;
-  while (length < text.size() && is_word_character(text[length])) ++length;
+  while (length < text.size() && text::is_text_word_character(text[length])) ++length;
   const std::string run = text.substr(0, length);
   text.erase(0, length);
   // The run carries the blanks around the word (the text always ends in
@@ -180,13 +159,13 @@ void TalkingServices::speak_word_run(std::string& text) {
   const std::string word = first == std::string::npos
                                ? std::string()
                                : run.substr(first, run.find_last_not_of(' ') + 1 - first);
-  if (upper_case(word) == "WWW") {
+  if (text::upper_spoken(word) == "WWW") {
     spell(word);
   } else if (voice_ != nullptr) {
     voice_->speak_words(std::string_view(run).substr(0, kWordRunLimit));
   }
   // A hyphenated word goes on as a word.
-  if (text.size() >= 2 && text[0] == '-' && is_letter_character(text[1])) text.erase(0, 1);
+  if (text.size() >= 2 && text[0] == '-' && text::is_text_letter(text[1])) text.erase(0, 1);
 }
 
 void TalkingServices::speak_symbol(std::string& text, char& last_symbol, int& repeats) {
@@ -205,7 +184,7 @@ void TalkingServices::speak_symbol(std::string& text, char& last_symbol, int& re
     const char second = text.size() < 3 ? ' ' : text[1];
     if (second == ' ' || second == '-') {
       speak_punctuation(text);
-    } else if (is_digit(second)) {
+    } else if (text::is_digit(second)) {
       play_prompt("_MENOS");
     } else {
       play_character('-');

@@ -54,7 +54,7 @@ void SpokenNumbers::speak_date(int day, int month, int year) {
   if (day == 1) {
     talk_.play_prompt("_primeir");
   } else {
-    speak_number_words(number_to_words(static_cast<uint32_t>(day)), false);
+    speak_number_words(number_to_words(static_cast<uint64_t>(day)), false);
   }
   talk_.play_prompt("_de");
   const int month_index = month >= 1 && month <= 12 ? month - 1 : 0;
@@ -63,14 +63,14 @@ void SpokenNumbers::speak_date(int day, int month, int year) {
   if (year >= 2000) speak_number_words(number_to_words(2000), false);
   if (year > 2000) talk_.play_prompt("_e");
   if (year % 100 != 0)
-    speak_number_words(number_to_words(static_cast<uint32_t>(year % 100)), false);
+    speak_number_words(number_to_words(static_cast<uint64_t>(year % 100)), false);
 }
 
 void SpokenNumbers::speak_time(int hour, int minute) {
-  speak_number_words(number_to_words(static_cast<uint32_t>(hour)), true);
+  speak_number_words(number_to_words(static_cast<uint64_t>(hour)), true);
   talk_.play_prompt(hour < 2 ? "_hora" : "_horas");
   if (minute == 0) return;
-  speak_number_words(number_to_words(static_cast<uint32_t>(minute)), false);
+  speak_number_words(number_to_words(static_cast<uint64_t>(minute)), false);
   talk_.play_prompt(minute < 2 ? "_minuto" : "_minutos");
 }
 

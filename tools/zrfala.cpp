@@ -1,6 +1,7 @@
 // zrfala: the family's command-line tool over the talking services.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -86,13 +87,23 @@ int config_command(const Words& arguments) {
   return 0;
 }
 
+// A number is decimal digits only; leading zeros do not count towards its
+// length.
 int number_command(const Words& arguments) {
-  if (arguments.size() != 1 || arguments[0].empty() ||
-      arguments[0].find_first_not_of("0123456789") != std::string::npos ||
-      arguments[0].size() > 9) {
-    return usage();
+  if (arguments.size() != 1) return usage();
+  const std::string& text = arguments[0];
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    std::fprintf(stderr, "zrfala: not a number: %s\n", text.c_str());
+    return kFailureExitCode;
   }
-  const auto number = static_cast<uint32_t>(std::stoul(arguments[0]));
+  const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  const std::string largest = std::to_string(talk::kLargestWordNumber);
+  if (digits.size() > largest.size()) {
+    std::fprintf(stderr, "zrfala: number out of range (at most %s): %s\n", largest.c_str(),
+                 text.c_str());
+    return kFailureExitCode;
+  }
+  const uint64_t number = digits.empty() ? 0 : std::stoull(digits);
   std::printf("%s\n", platform::cp1252_to_utf8(talk::number_to_words(number)).c_str());
   return 0;
 }

@@ -19,8 +19,9 @@ constexpr std::array<const char*, 10> kPromptNames = {
 
 // Numbers whose words together hold every word of the number tables: all
 // of 0 to 999, and each scale word in its "one" and "more" forms.
-constexpr std::array<uint32_t, 6> kScaleNumbers = {1000,       1000000,    2000000,
-                                                   1000000000, 2000000000, 1001};
+constexpr std::array<uint64_t, 8> kScaleNumbers = {
+    1000,          1001,          1'000'000,         2'000'000,
+    1'000'000'000, 2'000'000'000, 1'000'000'000'000, 2'000'000'000'000};
 
 // The word as the voice should say it: the stored spelling drops an
 // accent, and the voice takes a lone "e" for the verb, not the conjunction.
@@ -57,18 +58,13 @@ std::vector<Recording> prompt_recordings() {
 }
 
 std::vector<Recording> number_word_recordings() {
-  std::vector<uint32_t> numbers(kScaleNumbers.begin(), kScaleNumbers.end());
-  for (uint32_t n = 0; n < 1000; ++n) numbers.push_back(n);
+  std::vector<uint64_t> numbers(kScaleNumbers.begin(), kScaleNumbers.end());
+  for (uint64_t n = 0; n < 1000; ++n) numbers.push_back(n);
   std::set<std::string> words;
-  for (const uint32_t n : numbers) {
+  for (const uint64_t n : numbers) {
     std::istringstream in(talk::number_to_words(n));
     for (std::string word; in >> word;) words.insert(word);
   }
-  // Numbers reach only billions; the trillion words are in the tables too.
-  words.insert("trilh\xE3o");
-  words.insert(
-      "trilh\xF5"
-      "es");
   std::map<std::string, std::string> by_name;
   for (const std::string& word : words) {
     by_name.emplace(talk::word_recording_name(word, false), spoken_form(word));

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/encoding.h"
+#include "text/characters.h"
 
 namespace zorave::platform {
 namespace {
@@ -59,29 +60,9 @@ constexpr std::array<Prefix, 3> kPrefixes = {{
     {"alt+", kAlt},
 }};
 
-bool is_lower(uint8_t c) {
-  return c >= 'a' && c <= 'z';
-}
-bool is_upper(uint8_t c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool is_digit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
-bool is_control(uint8_t c) {
-  return c < 0x20 || c == 0x7F;
-}
-uint8_t to_upper(uint8_t c) {
-  return is_lower(c) ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (is_upper(static_cast<uint8_t>(c))) c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+using text::is_control;
+using text::is_digit;
+using text::lower_ascii;
 
 bool starts_with_lower(std::string_view text, std::string_view lower_prefix) {
   return text.size() >= lower_prefix.size() &&
@@ -89,14 +70,15 @@ bool starts_with_lower(std::string_view text, std::string_view lower_prefix) {
 }
 
 uint16_t code_of_character(uint8_t c) {
-  if (is_lower(c) || is_upper(c)) return static_cast<uint16_t>(key::kLetterA + (to_upper(c) - 'A'));
+  if (text::is_ascii_letter(c))
+    return static_cast<uint16_t>(key::kLetterA + (text::to_upper_ascii(c) - 'A'));
   if (is_digit(c)) return static_cast<uint16_t>(key::kDigit0 + (c - '0'));
   return static_cast<uint16_t>(key::kSignKey + c);
 }
 
 // The character Ctrl with a character key types, if any.
 std::optional<uint8_t> control_character(uint8_t c) {
-  if (is_lower(c) || is_upper(c)) return static_cast<uint8_t>(to_upper(c) - 'A' + 1);
+  if (text::is_ascii_letter(c)) return static_cast<uint8_t>(text::to_upper_ascii(c) - 'A' + 1);
   if (c == '[') return 27;
   if (c == '\\') return 28;
   if (c == ']') return 29;
@@ -108,12 +90,12 @@ std::optional<uint8_t> control_character(uint8_t c) {
 KeyPress character_press(uint8_t c, uint8_t modifiers) {
   if (c == ' ' || c == '\t') return {c == ' ' ? key::kSpace : key::kTab, c, modifiers};
   const bool ctrl_or_alt = (modifiers & (kCtrl | kAlt)) != 0;
-  if (!ctrl_or_alt && is_upper(c)) modifiers |= kShift;
+  if (!ctrl_or_alt && text::is_upper_ascii(c)) modifiers |= kShift;
   KeyPress press{code_of_character(c), c, modifiers};
   if ((modifiers & kCtrl) != 0) {
     press.character = control_character(c);
   } else if ((modifiers & kShift) != 0) {
-    press.character = to_upper(c);
+    press.character = static_cast<uint8_t>(text::to_upper_ascii(c));
   }
   return press;
 }

@@ -14,9 +14,11 @@ DateTime VirtualClock::local_time() const {
   return add_milliseconds(start_, now_ms_);
 }
 
-void VirtualClock::schedule_at(uint64_t time_ms, Event event) {
+VirtualClock::EventId VirtualClock::schedule_at(uint64_t time_ms, Event event) {
   if (time_ms < now_ms_) time_ms = now_ms_;
-  events_.emplace(std::make_pair(time_ms, next_sequence_++), std::move(event));
+  const EventId id{time_ms, next_sequence_++};
+  events_.emplace(id, std::move(event));
+  return id;
 }
 
 bool VirtualClock::run_next_event() {

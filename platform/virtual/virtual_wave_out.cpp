@@ -48,13 +48,13 @@ int VirtualWaveOut::write(const uint8_t* data, size_t length, uintptr_t tag) {
   const uint64_t end_ms =
       stream_start_ms_ + (stream_bytes_ * kMillisecondsPerSecond + byte_rate - 1) / byte_rate;
   const uint64_t serial = next_serial_++;
-  queue_.push_back(Queued{serial, played_.size() - 1});
-  clock_.schedule_at(end_ms, [this, serial] { finish(serial); });
+  const auto event = clock_.schedule_at(end_ms, [this, serial] { finish(serial); });
+  queue_.push_back(Queued{serial, played_.size() - 1, event});
   return wave_result::kOk;
 }
 
 void VirtualWaveOut::finish(uint64_t serial) {
-  // A buffer a reset gave back early has nothing left to finish.
+  // Buffers come back in the order they were written.
   if (queue_.empty() || queue_.front().serial != serial) return;
   const Queued entry = queue_.front();
   queue_.pop_front();
@@ -76,6 +76,9 @@ void VirtualWaveOut::return_all() {
     const uint64_t played_us = now_us > record.start_us ? now_us - record.start_us : 0;
     const uint64_t heard = played_us * record.format.bytes_per_second() / kMicrosecondsPerSecond;
     record.heard = static_cast<size_t>(std::min<uint64_t>(heard, record.bytes.size()));
+    // The buffer is back now: its return at the end it never reached would
+    // only hold the clock until then.
+    clock_.cancel(entry.finish);
     give_back(entry);
   }
   queue_.clear();

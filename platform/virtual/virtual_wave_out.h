@@ -53,6 +53,7 @@ class VirtualWaveOut : public WaveOut {
   struct Queued {
     uint64_t serial;
     size_t record;
+    VirtualClock::EventId finish;  // its return on the clock
   };
   void finish(uint64_t serial);
   void give_back(const Queued& entry);

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "console/key_codes.h"
 #include "tests/console/virtual_console.h"
 
 namespace zorave::console {
 namespace {
 
 using Heard = std::vector<std::string>;
+namespace code = key_code;
 
 // Everything the editor asks to be heard, as short lines.
 struct RecordingSpeech : EditorSpeech {
@@ -175,9 +177,17 @@ TEST(LineEditor, SelectionCopyAndPaste) {
 
 TEST(LineEditor, KeysWithoutAnEditingMeaningEndTheField) {
   const std::pair<const char*, uint8_t> cases[] = {
-      {"{Up}", 72},         {"{Down}", 80}, {"{PgUp}", 73},     {"{PgDn}", 81},
-      {"{Insert}", 82},     {"{F2}", 60},   {"{F3}", 61},       {"{Tab}", 9},
-      {"{Ctrl+Enter}", 10}, {"{Esc}", 27},  {"{Ctrl+F9}", 102},
+      {"{Up}", code::kUp},
+      {"{Down}", code::kDown},
+      {"{PgUp}", code::kPageUp},
+      {"{PgDn}", code::kPageDown},
+      {"{Insert}", code::kInsert},
+      {"{F2}", code::function_key(2)},
+      {"{F3}", code::function_key(3)},
+      {"{Tab}", code::kTab},
+      {"{Ctrl+Enter}", code::kCtrlEnter},
+      {"{Esc}", code::kEscape},
+      {"{Ctrl+F9}", code::kCtrlF9},
   };
   for (const auto& [script, code] : cases) {
     Editing e(std::string("ab") + script);
@@ -188,7 +198,7 @@ TEST(LineEditor, KeysWithoutAnEditingMeaningEndTheField) {
   // Alt+1 is ignored; the key after Alt+Q is handled in its place.
   Editing e("{Ctrl+Alt+1}{Ctrl+Alt+Q}x{Ctrl+Alt+W}{Up}");
   std::string text;
-  EXPECT_EQ(e.edit(text), 72);
+  EXPECT_EQ(e.edit(text), code::kUp);
   EXPECT_EQ(text, "x");
 }
 
@@ -240,7 +250,7 @@ TEST(LineEditor, TenThousandKeysTypedAheadAreTakenAsTheQueueHoldsThem) {
   script += "{+10}{Enter}";
   Editing e(script);
   std::string text;
-  EXPECT_EQ(e.edit(text), 13);
+  EXPECT_EQ(e.edit(text), code::kEnter);
   EXPECT_FALSE(text.empty());
   EXPECT_LE(text.size(), 255u);
   EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);

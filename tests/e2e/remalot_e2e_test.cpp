@@ -101,5 +101,37 @@ TEST(ZrfalaEndToEnd, PlayRefusesPipesDevicesAndDirectories) {
                                    dir / "pasta.wav" + "\n");
 }
 
+TEST(ZrfalaEndToEnd, NumberSaysWhichValuesItRefuses) {
+  testing::TempDir dir;
+  const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+  const std::string out = dir / "out.txt";
+  const std::string errors = dir / "errors.txt";
+  struct Case {
+    const char* argument;
+    int code;
+    const char* output;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"2000000000000", 0, "dois trilh\u00f5es \n", ""},
+      {"000999999999999999", 0,
+       "novecentos e noventa e nove trilh\u00f5es novecentos e noventa e nove bilh\u00f5es "
+       "novecentos e noventa e nove milh\u00f5es novecentos e noventa e nove mil e novecentos "
+       "e noventa e nove\n",
+       ""},
+      {"1000000000000000", 1, "",
+       "zrfala: number out of range (at most 999999999999999): 1000000000000000\n"},
+      {"abc", 1, "", "zrfala: not a number: abc\n"},
+      {"-5", 1, "", "zrfala: not a number: -5\n"},
+      {"", 1, "", "zrfala: not a number: \n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "number", c.argument}, out, errors), c.code)
+        << c.argument;
+    EXPECT_EQ(read_file(out), c.output) << c.argument;
+    EXPECT_EQ(read_file(errors), c.error) << c.argument;
+  }
+}
+
 }  // namespace
 }  // namespace zorave

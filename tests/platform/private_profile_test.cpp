@@ -6,9 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
 namespace {
@@ -17,22 +18,13 @@ const std::string kMissing = "<missing>";
 
 class PrivateProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "profile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   // Writes `bytes` unchanged to `name` in the temporary directory (UTF-8 name).
   std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = directory_ + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return path;
+    return temp_.write(name, bytes);
   }
 
-  std::string directory_;
+  testing::TempDir temp_;
+  const std::string& directory_ = temp_.path();
 };
 
 struct Case {

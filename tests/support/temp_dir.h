@@ -1,8 +1,10 @@
-// A directory of its own for one test, removed with everything in it.
+// Temporary directories of tests and fuzz targets: a directory of its own
+// for one test, removed with everything in it.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +13,21 @@
 
 namespace zorave::testing {
 
+// Makes a new, empty directory "PREFIX-XXXXXX" in the system's temporary
+// directory and returns its path. Without it no test can run: the program
+// stops with a message when it cannot be made.
+inline std::string make_temp_directory(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror(("cannot make a temporary directory " + pattern).c_str());
+    std::abort();
+  }
+  return pattern;
+}
+
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorave-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
+  TempDir() : path_(make_temp_directory("zorave-test")) {}
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

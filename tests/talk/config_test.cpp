@@ -4,29 +4,16 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorave::talk {
 namespace {
-
-std::string make_temp_directory(const char* name) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 struct Expansion {
   const char* value;
@@ -36,26 +23,19 @@ struct Expansion {
 class LookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system_ = make_temp_directory("sysdir");
-    start_ = make_temp_directory("start");
-    ASSERT_FALSE(system_.empty());
-    ASSERT_FALSE(start_.empty());
     profile_ = std::make_unique<platform::PrivateProfile>(system_);
     configuration_ = std::make_unique<Configuration>(*profile_, files_, start_);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(system_);
-    std::filesystem::remove_all(start_);
-  }
-
-  void write_system(const std::string& content) { write_file(system_ + "/ZORAVE.INI", content); }
-  void write_start(const std::string& content) { write_file(start_ + "/ZORAVE.INI", content); }
+  void write_system(const std::string& content) { system_directory_.write("ZORAVE.INI", content); }
+  void write_start(const std::string& content) { start_directory_.write("ZORAVE.INI", content); }
   std::string lookup(const std::string& section, const std::string& key) {
     return configuration_->lookup(section, key);
   }
 
-  std::string system_;
-  std::string start_;
+  testing::TempDir system_directory_;
+  testing::TempDir start_directory_;
+  const std::string& system_ = system_directory_.path();
+  const std::string& start_ = start_directory_.path();
   platform::PosixFileSystem files_;
   std::unique_ptr<platform::PrivateProfile> profile_;
   std::unique_ptr<Configuration> configuration_;

@@ -6,7 +6,7 @@ namespace zorave::talk {
 namespace {
 
 TEST(NumberToWords, Examples) {
-  const std::pair<uint32_t, const char*> cases[] = {
+  const std::pair<uint64_t, const char*> cases[] = {
       {0, "zero"},
       {1, "um"},
       {15, "quinze"},
@@ -31,6 +31,40 @@ TEST(NumberToWords, Examples) {
        "quatro bilh\xF5"
        "es duzentos e noventa e quatro milh\xF5"
        "es novecentos e sessenta e sete mil e duzentos e noventa e cinco"},
+  };
+  for (const auto& [number, words] : cases) EXPECT_EQ(number_to_words(number), words) << number;
+}
+
+// Both sides of every scale: the last number below it, its "one" and "more"
+// forms, and the joining "e" before a last group under a higher scale.
+TEST(NumberToWords, EveryScaleBoundary) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {999, "novecentos e noventa e nove"},
+      {1000, "mil "},
+      {2000, "dois mil "},
+      {999999, "novecentos e noventa e nove mil e novecentos e noventa e nove"},
+      {1000000, "um milh\xE3o "},
+      {1000000000, "um bilh\xE3o "},
+      {999999999,
+       "novecentos e noventa e nove milh\xF5"
+       "es novecentos e noventa e nove mil e novecentos e noventa e nove"},
+      {1000000001, "um bilh\xE3o e um"},
+      {2000000000,
+       "dois bilh\xF5"
+       "es "},
+      {1001000000, "um bilh\xE3o e um milh\xE3o "},
+      {1000000000000, "um trilh\xE3o "},
+      {1000000000001, "um trilh\xE3o e um"},
+      {2000001000000,
+       "dois trilh\xF5"
+       "es e um milh\xE3o "},
+      {999999999999999,
+       "novecentos e noventa e nove trilh\xF5"
+       "es novecentos e noventa e nove bilh\xF5"
+       "es novecentos e noventa e nove milh\xF5"
+       "es novecentos e noventa e nove mil e novecentos e noventa e nove"},
+      {1000000000000000, ""},
+      {UINT64_MAX, ""},
   };
   for (const auto& [number, words] : cases) EXPECT_EQ(number_to_words(number), words) << number;
 }

@@ -30,6 +30,7 @@
 #include "synth/exceptions.h"
 #include "synth/rules.h"
 #include "synth/translator.h"
+#include "text/characters.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ class OurReading {
       }
     }
     const char c = s[i];
-    const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const char lower = text::to_lower_ascii(c);
     if (std::string_view("aeiou").find(lower) != std::string_view::npos) {
       const char mark = i + 1 < s.size() ? s[i + 1] : '\0';
       out.push_back({vowel_name(lower, mark), lower != c});
@@ -454,12 +455,9 @@ std::vector<std::string> sample_words(const std::string& path, size_t count) {
   std::vector<std::string> all;
   std::string line;
   while (std::getline(in, line)) {
-    const std::string text = platform::utf8_to_cp1252(line);
-    const bool letters_only = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      const auto b = static_cast<unsigned char>(c);
-      return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
-             (b >= 0xC0 && b != 0xD7 && b != 0xF7);
-    });
+    const std::string word = platform::utf8_to_cp1252(line);
+    const bool letters_only =
+        !word.empty() && std::all_of(word.begin(), word.end(), text::is_latin_letter);
     if (letters_only) all.push_back(line);
   }
   std::vector<std::string> sample;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "text/characters.h"
+
 namespace zorave::voicekit {
 namespace {
 
@@ -13,12 +15,11 @@ constexpr size_t kOutputCapacity = 11;
 // An exceptions line and the "|=|" the loader appends fit in 255 bytes.
 constexpr size_t kExceptionLineLimit = 252;
 
-bool is_phoneme_output_letter(char c) {
-  return (c >= 'a' && c <= 'z') || std::string_view("AEIOU^~ /").find(c) != std::string_view::npos;
-}
+using text::is_accent_mark;
+using text::is_lower_ascii;
 
-bool is_accent_mark(char c) {
-  return std::string_view("'`^~\"").find(c) != std::string_view::npos;
+bool is_phoneme_output_letter(char c) {
+  return is_lower_ascii(c) || std::string_view("AEIOU^~ /").find(c) != std::string_view::npos;
 }
 
 // Empty when every character of an output is a phoneme letter, a modifier,
@@ -48,8 +49,7 @@ std::string check_rule_line(std::string_view line) {
   if (match.empty()) return "the letters in parentheses are empty";
   // A rule goes to the list of its first character (codes 32 to 95); an
   // accent mark may follow a letter, a lower-case letter never matches.
-  if (match[0] < 32 || match[0] > 95 ||
-      std::any_of(match.begin(), match.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+  if (match[0] < 32 || match[0] > 95 || std::any_of(match.begin(), match.end(), is_lower_ascii)) {
     return "the letters in parentheses must be upper case";
   }
   if (open > kContextCapacity) return "the left context holds more than 5 characters";
@@ -61,7 +61,7 @@ std::string check_rule_line(std::string_view line) {
 }
 
 bool is_word_letter(char c) {
-  return (c >= 'a' && c <= 'z') || is_accent_mark(c);
+  return is_lower_ascii(c) || is_accent_mark(c);
 }
 bool is_alias_letter(char c) {
   return is_word_letter(c) || std::string_view("AEIOU").find(c) != std::string_view::npos;

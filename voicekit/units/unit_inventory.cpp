@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/encoding.h"
-#include "synth/character_classes.h"
+#include "text/characters.h"
 #include "voicekit/recording_list.h"
 
 namespace zorave::voicekit {
@@ -12,7 +12,7 @@ void LookupRecorder::unit_looked_up(std::string_view name, bool found) {
   if (name.empty() || name[0] != '$') return;
   // The database holds upper-case names; the lookup upper-cases a to z.
   std::string key(name);
-  for (char& c : key) c = synth::to_upper_ascii(c);
+  for (char& c : key) c = text::to_upper_ascii(c);
   ++tally_.units[key];
   ++tally_.lookups;
   if (found) {

@@ -1,0 +1,89 @@
+// Scripted keys in virtual time, with a sound that a key cuts short.
+#include "platform/virtual/scripted_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/virtual/virtual_wave_out.h"
+
+namespace zorave::platform {
+namespace {
+
+class ScriptedKeyboardTest : public ::testing::Test {
+ protected:
+  void type(std::string_view script) {
+    std::vector<ScriptedKey> keys;
+    KeyScriptError error;
+    ASSERT_TRUE(parse_key_script(script, keys, error)) << error.text;
+    keyboard_ = std::make_unique<ScriptedKeyboard>(clock_, events_, std::move(keys));
+    events_.set_idle_source(keyboard_.get());
+  }
+
+  // Waits for the next key-down, as the program's key wait does, handing
+  // back every buffer the device returns on the way.
+  uint32_t next_key() {
+    for (;;) {
+      events_.wait();
+      Message message;
+      while (events_.peek(message)) {
+        if (message.type == MessageType::KeyDown) return message.code;
+      }
+    }
+  }
+
+  // Starts a sound of `ms` milliseconds (8-bit mono at 8000 bytes a second).
+  void play(size_t ms) {
+    const std::vector<uint8_t> bytes(ms * 8, 0x80);
+    ASSERT_EQ(device_.write(bytes.data(), bytes.size(), 1), wave_result::kOk);
+  }
+
+  VirtualClock clock_{DateTime{2021, 3, 4, 4, 5, 6, 7, 0}};
+  VirtualEvents events_{clock_};
+  VirtualWaveOut device_{clock_, events_};
+  std::unique_ptr<ScriptedKeyboard> keyboard_;
+};
+
+TEST_F(ScriptedKeyboardTest, KeysAfterACutSoundArriveWhenTheProgramWaitsAgain) {
+  ASSERT_EQ(device_.open(WaveFormat{8000, 8, 1}), wave_result::kOk);
+  type("{+500}x{Esc}{+300}y");
+  play(2463);
+  next_key();
+  EXPECT_EQ(clock_.elapsed_ms(), 500u);
+  // The key cuts the sound: the device gives its buffer back at once, and
+  // the end the sound never reached does not hold the next key back.
+  device_.reset();
+  ASSERT_EQ(device_.played().back().heard, 500u * 8);
+  next_key();
+  EXPECT_EQ(clock_.elapsed_ms(), 500u);
+  // A delayed key counts from the key before it, also after a cut sound.
+  play(1000);
+  next_key();
+  EXPECT_EQ(clock_.elapsed_ms(), 800u);
+  device_.reset();
+  EXPECT_FALSE(clock_.has_events());
+}
+
+TEST_F(ScriptedKeyboardTest, AnUncutSoundStillHoldsAnUndelayedKeyUntilItEnds) {
+  ASSERT_EQ(device_.open(WaveFormat{8000, 8, 1}), wave_result::kOk);
+  type("x");
+  play(250);
+  next_key();
+  EXPECT_EQ(clock_.elapsed_ms(), 250u);
+}
+
+TEST(VirtualClock, ACancelledEventNeitherRunsNorMovesTime) {
+  VirtualClock clock{DateTime{2021, 3, 4, 4, 5, 6, 7, 0}};
+  std::vector<int> ran;
+  const auto first = clock.schedule_at(100, [&] { ran.push_back(1); });
+  clock.schedule_at(40, [&] { ran.push_back(2); });
+  clock.cancel(first);
+  clock.cancel(first);  // twice is harmless
+  while (clock.run_next_event()) {
+  }
+  EXPECT_EQ(ran, std::vector<int>{2});
+  EXPECT_EQ(clock.elapsed_ms(), 40u);
+}
+
+}  // namespace
+}  // namespace zorave::platform

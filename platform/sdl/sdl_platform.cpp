@@ -47,6 +47,7 @@ SdlPlatform::SdlPlatform()
       process_(running_program_path()),
       platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_} {
   events_.set_window(&window_);
+  events_.set_second_keys(SecondKeys::read(profile_));
   process_.at_end([this] { shut_down(); });
 }
 

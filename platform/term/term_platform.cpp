@@ -48,6 +48,7 @@ TermPlatform::TermPlatform()
       input_is_terminal_(isatty(STDIN_FILENO) != 0) {
   // The terminal's signal handlers stay in place when SDL's audio starts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  decoder_.set_second_keys(SecondKeys::read(profile_));
   process_.at_end([this] { terminal_.restore(); });
   process_.at_end([this] { tone_.close(); });
   events_.add_input(STDIN_FILENO, [this] { return read_input(); });

@@ -231,7 +231,7 @@ void SdlKeyTranslator::key_down(const SDL_KeyboardEvent& event, const SDL_Event*
 }
 
 void SdlKeyTranslator::key_up(const SDL_KeyboardEvent& event, std::vector<Message>& out) {
-  uint8_t modifiers = modifiers_of(event.keysym.mod);
+  const uint8_t modifiers = modifiers_of(event.keysym.mod);
   // Text that comes with no key of its own (an input method's, or a
   // character the keyboard has no key for) counts with the keys still held.
   text_typed_ = (modifiers & (kCtrl | kAlt)) == 0;

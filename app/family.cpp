@@ -31,6 +31,7 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
   talk_.set_builtin_voice(&voice_);
   talk_.set_number_speaker(&numbers_);
   console_.set_key_observer([this](uint8_t key) { log_.key(key); });
+  console_.set_untypable_hook([this] { talk_.error_beep(); });
 }
 
 }  // namespace zorave::app

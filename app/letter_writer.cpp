@@ -10,6 +10,7 @@ namespace {
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Typed and configured texts are written in the system's code page; bytes
 // that came from files (person lines, the body) are written unchanged.
@@ -25,6 +26,10 @@ std::string without_brackets(std::string_view address) {
 }
 
 }  // namespace
+
+void drop_byte_order_mark(std::string& first_line) {
+  if (first_line.starts_with(kByteOrderMark)) first_line.erase(0, kByteOrderMark.size());
+}
 
 std::string bracketed_part(std::string_view text) {
   const size_t open = text.find('<');
@@ -99,7 +104,8 @@ void LetterWriter::write_letter() {
 
 bool LetterWriter::copy_body(platform::InputFile& text, platform::PendingFile& letter) {
   std::string line;
-  while (text.read_line(line)) {
+  for (bool first = true; text.read_line(line); first = false) {
+    if (first) drop_byte_order_mark(line);
     // A line that begins with "." gets one more, so that no body line can
     // end the message early or be read as a command by the mail program.
     if (!line.empty() && line.front() == '.') line.insert(line.begin(), '.');

@@ -17,6 +17,9 @@ namespace zorave::app {
 // The text from the first "<" through the first ">"; empty when there is
 // no ">" or the first ">" comes before the first "<".
 std::string bracketed_part(std::string_view text);
+// Removes the UTF-8 byte-order mark that many editors put at the start of
+// a file from the file's first line, so that the mark is not taken as text.
+void drop_byte_order_mark(std::string& first_line);
 // "Date: 5 Mar 2009 9:7:3"
 std::string date_line(const platform::DateTime& when);
 // Lines 1 to 8 of a letter, each ending in CR LF. Shortens the user address

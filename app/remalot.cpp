@@ -54,7 +54,8 @@ void LetterPreparer::letter_loop() {
   if (!state_.text_file_name.empty()) prompts_.say_prompt("PCGERAND", 1);
   std::string line;
   // A read error in the middle of the list ends the list.
-  while (!state_.text_file_name.empty() && list_->read_line(line)) {
+  for (bool first = true; !state_.text_file_name.empty() && list_->read_line(line); first = false) {
+    if (first) drop_byte_order_mark(line);
     if (!is_person_line(line)) continue;
     state_.person_line = line;
     writer_.write_letter();

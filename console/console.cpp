@@ -103,9 +103,11 @@ uint8_t Console::read_key() {
     ensure_window();
     awaiting_key_ = true;
     if (has_focus_) window_.show_caret();
+    report_untypable();
     while (queue_.empty()) {
       platform_.events.wait();
       key_available();
+      if (queue_.empty()) report_untypable();
     }
     window_.remove_caret();
     awaiting_key_ = false;
@@ -179,6 +181,7 @@ void Console::pumped_delay(uint32_t milliseconds) {
 void Console::dispatch(const Message& message) {
   switch (message.type) {
     case MessageType::Char:
+      if (message.code == platform::kUntypable) untypable_typed_ = true;
       keyboard_.on_char(message);
       break;
     case MessageType::KeyDown:
@@ -220,6 +223,12 @@ void Console::dispatch(const Message& message) {
     default:
       break;
   }
+}
+
+void Console::report_untypable() {
+  if (!untypable_typed_) return;
+  untypable_typed_ = false;
+  if (untypable_hook_) untypable_hook_();
 }
 
 void Console::on_key_down(const Message& message) {

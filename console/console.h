@@ -70,6 +70,11 @@ class Console : private ScreenView {
   void set_key_observer(std::function<void(uint8_t)> observer) {
     key_observer_ = std::move(observer);
   }
+  // Called when a key reader waits with nothing queued after a character
+  // that cannot be typed (outside the character set) arrived: the talking
+  // services sound the error beep there, in the program's own course
+  // rather than inside the message handling.
+  void set_untypable_hook(std::function<void()> hook) { untypable_hook_ = std::move(hook); }
   // Blocks until the next message arrives (it is left for the pump).
   void wait_message() {
     ensure_window();
@@ -101,6 +106,8 @@ class Console : private ScreenView {
   void on_key_down(const platform::Message& message);
   void on_system_key_down(const platform::Message& message);
   void on_key_up(const platform::Message& message);
+  // Runs the untypable hook once for the characters that came since.
+  void report_untypable();
   void act_on(Keyboard::Outcome outcome);
   void on_focus(bool gained);
   void on_destroy();
@@ -122,6 +129,8 @@ class Console : private ScreenView {
   ToneSounder tones_;
   WaveDoneHook wave_done_hook_;
   std::function<void(uint8_t)> key_observer_;
+  std::function<void()> untypable_hook_;
+  bool untypable_typed_ = false;
   bool awaiting_key_ = false;
   bool has_focus_ = false;
   bool closing_ = false;

@@ -83,6 +83,8 @@ std::optional<uint8_t> alt_code(uint16_t k) {
 }
 
 void Keyboard::on_char(const Message& message) {
+  // A character outside the character set has no byte of the queue.
+  if (message.code == platform::kUntypable) return;
   auto code = static_cast<uint8_t>(message.code);
   // The braille chords replace the space and the letters.
   if (braille_.on() && (code == ' ' || text::is_ascii_letter(static_cast<char>(code)))) return;

@@ -10,7 +10,8 @@ enum class MessageType : uint16_t {
   KeyDown,
   SysKeyDown,  // a key pressed with Alt alone, and F10
   KeyUp,
-  Char,  // a translated character, code in `code` (Windows-1252)
+  Char,  // a translated character, code in `code` (Windows-1252), or
+         // kUntypable
   Paint,
   FocusGained,
   FocusLost,
@@ -69,6 +70,10 @@ constexpr bool is_digit(uint16_t k) {
   return k >= kDigit0 && k < kDigit0 + 10;
 }
 }  // namespace key
+
+// The code of a Char message for a character typed that Windows-1252 does
+// not have (the Unicode replacement character).
+inline constexpr uint32_t kUntypable = 0xFFFD;
 
 struct Message {
   MessageType type = MessageType::Paint;

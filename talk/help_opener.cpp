@@ -25,7 +25,12 @@ std::string word_extension(std::string_view word) {
 
 OpenRequest HelpOpener::request_for(std::string_view text) {
   const std::string word(text.substr(0, kLongestWord));
-  if (is_web_address(word)) return {configuration_.lookup("ZORAVE", "PROG.HTM"), {word}};
+  if (is_web_address(word)) {
+    // An address without its scheme is a file name to the desktop's
+    // opener, which would look for it on disk: it gets the scheme.
+    const std::string address = word.starts_with("www.") ? "http://" + word : word;
+    return {configuration_.lookup("ZORAVE", "PROG.HTM"), {address}};
+  }
   const std::string extension = word_extension(word);
   if (extension == "EXE" || extension == "COM") return program_word(word);
   const std::string program = configuration_.lookup("ZORAVE", "PROG." + extension);
@@ -48,8 +53,11 @@ OpenRequest HelpOpener::program_word(const std::string& word) {
 void HelpOpener::open_link_or_help(std::string_view word) {
   const OpenRequest request = request_for(word);
   talk_.wait_while_speech_busy();
-  // An empty web program (PROG.HTM not set) opens nothing.
-  if (!request.program.empty()) shell_.open(request.program, request.arguments);
+  // An empty web program (PROG.HTM not set) opens nothing; that, like a
+  // program that cannot be started, is heard as the error beep.
+  if (request.program.empty() || !shell_.open(request.program, request.arguments)) {
+    talk_.error_beep();
+  }
   talk_.wait_while_speech_busy();
 }
 

@@ -1,6 +1,7 @@
 // Opening a word of the text: a web address with the configured web
-// program, a program file by running it, any other file with the program
-// the settings name for its extension, or else with the desktop's opener.
+// program (an address beginning with "www." as an http:// address), a program file by running it,
+// any other file with the program the settings name for its extension, or else with the desktop's
+// opener.
 #pragma once
 
 #include <string>
@@ -32,8 +33,9 @@ class HelpOpener {
       : configuration_(configuration), files_(files), shell_(shell), talk_(talk) {}
 
   // Hands the word (its first 255 characters) to the shell, after the
-  // speech heard so far has ended. A program that does not start is
-  // reported on standard error by the shell; nothing is heard.
+  // speech heard so far has ended. When nothing can be started (no web
+  // program is set, or the program does not start) the error beep sounds;
+  // the shell also reports a program that does not start on standard error.
   void open_link_or_help(std::string_view word);
 
   // What open_link_or_help asks the shell to start for `word`.

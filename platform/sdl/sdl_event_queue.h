@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/events.h"
@@ -28,6 +29,9 @@ class SdlEventQueue : public EventQueue {
   // The window that learns when it must be drawn anew, and shows what was
   // drawn before the program waits.
   void set_window(SdlWindow* window) { window_ = window; }
+
+  // The second combinations of the keys the desktop keeps for itself.
+  void set_second_keys(SecondKeys keys) { keys_.set_second_keys(std::move(keys)); }
 
   bool peek(Message& out) override;
   void wait() override;

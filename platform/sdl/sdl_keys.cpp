@@ -217,7 +217,9 @@ void SdlKeyTranslator::key_down(const SDL_KeyboardEvent& event, const SDL_Event*
   if (altgr) modifiers &= static_cast<uint8_t>(~(kAlt | kCtrl));
   text_typed_ = (modifiers & (kCtrl | kAlt)) == 0;
   text_modifiers_ = modifiers;
-  const uint16_t code = virtual_key(event.keysym);
+  const KeyCombination pressed = second_keys_.original_of({virtual_key(event.keysym), modifiers});
+  const uint16_t code = pressed.code;
+  modifiers = pressed.modifiers;
   if (code == 0) return;
   const bool alt = (modifiers & kAlt) != 0;
   const bool ctrl = (modifiers & kCtrl) != 0;
@@ -234,8 +236,10 @@ void SdlKeyTranslator::key_up(const SDL_KeyboardEvent& event, std::vector<Messag
   // character the keyboard has no key for) counts with the keys still held.
   text_typed_ = (modifiers & (kCtrl | kAlt)) == 0;
   text_modifiers_ = modifiers;
-  const uint16_t code = virtual_key(event.keysym);
-  if (code != 0) out.push_back(message(MessageType::KeyUp, code, modifiers));
+  const KeyCombination released = second_keys_.original_of({virtual_key(event.keysym), modifiers});
+  if (released.code != 0) {
+    out.push_back(message(MessageType::KeyUp, released.code, released.modifiers));
+  }
 }
 
 void SdlKeyTranslator::text_input(const SDL_TextInputEvent& event, std::vector<Message>& out) {
@@ -247,8 +251,12 @@ void SdlKeyTranslator::text_input(const SDL_TextInputEvent& event, std::vector<M
     const std::string_view sequence = text.substr(at, length);
     at += length;
     const std::string byte = utf8_to_cp1252(sequence);
-    // A character outside Windows-1252 comes back as "?": dropped.
-    if (byte.size() != 1 || (byte == "?" && sequence != "?")) continue;
+    if (byte.size() != 1) continue;
+    // A character outside Windows-1252 comes back as "?".
+    if (byte == "?" && sequence != "?") {
+      out.push_back(message(MessageType::Char, kUntypable, text_modifiers_));
+      continue;
+    }
     const auto code = static_cast<uint8_t>(byte[0]);
     if (code >= ' ') out.push_back(message(MessageType::Char, code, text_modifiers_));
   }

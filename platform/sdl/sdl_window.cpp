@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/encoding.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/program_title.h"
 
 namespace zorave::platform {
 namespace {
@@ -16,6 +18,10 @@ constexpr uint64_t kShowInterval = 10;
 
 SDL_Rect sdl_rect(const Rect& r) {
   return SDL_Rect{r.left, r.top, r.width(), r.height()};
+}
+
+std::string title_text(const std::string& title) {
+  return cp1252_to_utf8(shown_title(title, running_program_path()));
 }
 
 uint32_t blend(uint32_t text, uint32_t background, uint32_t coverage) {
@@ -53,7 +59,7 @@ bool SdlWindow::create(const std::string& title, Size size) {
   const FontMetrics metrics = font_.metrics();
   cell_width_ = std::max(metrics.average_width, 1);
   cell_height_ = std::max(metrics.height + metrics.external_leading, 1);
-  window_ = SDL_CreateWindow(cp1252_to_utf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+  window_ = SDL_CreateWindow(title_text(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                              SDL_WINDOWPOS_UNDEFINED, std::max(size.width, 1),
                              std::max(size.height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
@@ -120,7 +126,7 @@ bool SdlWindow::is_active() {
 }
 
 void SdlWindow::set_title(const std::string& title) {
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, cp1252_to_utf8(title).c_str());
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_text(title).c_str());
 }
 
 Rect SdlWindow::client_area() const {

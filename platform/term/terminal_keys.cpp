@@ -11,6 +11,8 @@ namespace zorave::platform {
 namespace {
 
 constexpr char kEscape = '\x1b';
+// Ctrl+], which every terminal sends as this byte.
+constexpr uint8_t kBreakByte = 29;
 // A sequence longer than this is not a key: it is dropped.
 constexpr size_t kLongestSequence = 32;
 
@@ -264,8 +266,12 @@ size_t TerminalKeyDecoder::take_text(bool complete) {
     character(lead, 0);
     return 1;
   }
-  // A character outside Windows-1252 comes back as "?": it is dropped.
-  if (byte != "?") character(static_cast<uint8_t>(byte[0]), 0);
+  // A character outside Windows-1252 comes back as "?".
+  if (byte == "?") {
+    untypable();
+  } else {
+    character(static_cast<uint8_t>(byte[0]), 0);
+  }
   return length;
 }
 
@@ -295,11 +301,13 @@ void TerminalKeyDecoder::type_control(uint8_t byte) {
   if (byte >= 1 && byte <= 26) {
     return key_with_character(static_cast<uint16_t>(key::kLetterA + byte - 1), byte, kCtrl);
   }
-  // Ctrl with a sign: Ctrl+\ gives 28, Ctrl+] 29, Ctrl+^ 30, Ctrl+_ 31.
+  if (byte == kBreakByte) return key_down(key::kBreak, kCtrl);
+  // Ctrl with a sign: Ctrl+\ gives 28, Ctrl+^ 30, Ctrl+_ 31.
   if (byte >= 28 && byte <= 31) character(byte, kCtrl);
 }
 
-void TerminalKeyDecoder::key_down(uint16_t code, uint8_t modifiers) {
+void TerminalKeyDecoder::key_down(uint16_t pressed_code, uint8_t pressed_modifiers) {
+  const auto [code, modifiers] = second_keys_.original_of({pressed_code, pressed_modifiers});
   const bool alt = (modifiers & kAlt) != 0;
   const bool ctrl = (modifiers & kCtrl) != 0;
   // As in a desktop window: a key with Alt alone, and F10, is a system key.
@@ -308,6 +316,13 @@ void TerminalKeyDecoder::key_down(uint16_t code, uint8_t modifiers) {
   message.type = system ? MessageType::SysKeyDown : MessageType::KeyDown;
   message.code = code;
   message.modifiers = modifiers;
+  events_.post(message);
+}
+
+void TerminalKeyDecoder::untypable() {
+  Message message;
+  message.type = MessageType::Char;
+  message.code = kUntypable;
   events_.post(message);
 }
 

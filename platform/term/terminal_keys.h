@@ -2,19 +2,28 @@
 // the key-down and character messages a desktop window gives for the same
 // keys. Text arrives as UTF-8; cursor, editing and function keys arrive as
 // escape sequences in the forms of xterm, the VT220 and the Linux console.
+// A terminal has no Break key (Pause sends nothing, and Ctrl+C is the
+// editor's copy key): Ctrl+] stands for Ctrl+Break. The second
+// combinations of the keys the desktop keeps (second_keys.h) come as the
+// keys they stand for.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/events.h"
+#include "platform/second_keys.h"
 
 namespace zorave::platform {
 
 class TerminalKeyDecoder {
  public:
   explicit TerminalKeyDecoder(EventQueue& events) : events_(events) {}
+
+  // The second combinations of the keys the desktop keeps for itself.
+  void set_second_keys(SecondKeys keys) { second_keys_ = std::move(keys); }
 
   // Decodes what was read. An escape sequence or a UTF-8 character that
   // is not complete yet waits for the next bytes.
@@ -44,8 +53,11 @@ class TerminalKeyDecoder {
 
   void key_down(uint16_t code, uint8_t modifiers);
   void character(uint8_t code, uint8_t modifiers);
+  // A character that Windows-1252 does not have.
+  void untypable();
 
   EventQueue& events_;
+  SecondKeys second_keys_;
   std::string pending_;
   bool after_carriage_return_ = false;
   // A sequence grew too long to be a key: its remaining bytes are dropped

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "platform/encoding.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/program_title.h"
 
 namespace zorave::platform {
 namespace {
@@ -109,7 +111,7 @@ Rect TerminalWindow::window_rect() {
 
 void TerminalWindow::set_title(const std::string& title) {
   std::string shown;
-  for (char c : title) {
+  for (char c : shown_title(title, running_program_path())) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte != 127) shown += shown_character(c);
   }

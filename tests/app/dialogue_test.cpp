@@ -77,6 +77,21 @@ TEST_F(DialogueTest, WritesLettersForPersonLinesOnly) {
             "Ol\xC3\xA1!\r\n.\r\n");
 }
 
+// Editors that save UTF-8 often begin the file with a byte-order mark; it
+// is neither the first person's first character nor part of the body.
+TEST_F(DialogueTest, ByteOrderMarkAtTheStartOfListAndTextIsIgnored) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string list = dir_.write("lista.txt", bom + "bia@y.br\n" + bom + "ana@z.br\n");
+  const std::string text = dir_.write("carta.txt", bom + "Ol\xC3\xA1!\n" + bom + "x\n");
+  EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}Convite{Enter}"), 0);
+  // Only the mark at the very start goes: the second line's stays.
+  EXPECT_EQ(letters(), 1u);
+  const std::string letter = testing::read_file(outbox_ + "/1.CPR");
+  EXPECT_NE(letter.find("RCPT TO:<bia@y.br>\r\n"), std::string::npos) << letter;
+  EXPECT_TRUE(letter.ends_with("Subject: Convite\r\n\r\nOl\xC3\xA1!\r\n" + bom + "x\r\n.\r\n"))
+      << letter;
+}
+
 TEST_F(DialogueTest, AbortsEndWithTheCountOfZero) {
   const std::string list = dir_.write("lista.txt", "a@b\n");
   const std::string empty_list = dir_.write("vazia.txt", "");

@@ -241,6 +241,19 @@ class SdlConsoleTest : public ::testing::Test {
 
 Display* SdlConsoleTest::display_ = nullptr;
 
+// Whether 16-bit audio holds both levels of the braille tones' square wave.
+bool has_square_wave(const std::string& audio) {
+  bool low = false;
+  bool high = false;
+  for (size_t k = 0; k + 1 < audio.size(); k += 2) {
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(audio[k]) |
+                                             (static_cast<uint8_t>(audio[k + 1]) << 8));
+    low = low || sample == -32 * 256;
+    high = high || sample == 32 * 256;
+  }
+  return low && high;
+}
+
 TEST_F(SdlConsoleTest, KeysReachTheQueueWithTheirCodes) {
   ASSERT_TRUE(start_probe("keys", "[BRAILLE]\nMODO=0\n"));
   ASSERT_EQ(type({"a",       "shift+b",     "ctrl+a",         "F1",
@@ -256,6 +269,33 @@ TEST_F(SdlConsoleTest, KeysReachTheQueueWithTheirCodes) {
   EXPECT_EQ(probe_->wait_exit(), 0);
 }
 
+// The X server's standard keyboard map makes Ctrl+Alt with a function key
+// a switch of virtual consoles, which no program receives; the second
+// combinations arrive as those keys (Ctrl+Alt+F9 gives the Ctrl+F9 code).
+TEST_F(SdlConsoleTest, SecondCombinationsReachTheProgramUnderX) {
+  ASSERT_TRUE(start_probe("keys", "[BRAILLE]\nMODO=0\n"));
+  ASSERT_EQ(type({"ctrl+alt+F9", "shift+alt+F9", "a", "shift+alt+F11"}), 0);
+  // Escape goes after the braille mode's tones, which take the keys typed
+  // while they sound as chords.
+  EXPECT_EQ(probe_->read_line(), "0 102");
+  EXPECT_EQ(probe_->read_line(), "97");
+  ASSERT_EQ(type({"Escape"}), 0);
+  EXPECT_EQ(probe_->read_line(), "27");
+  EXPECT_EQ(probe_->wait_exit(), 0);
+  EXPECT_TRUE(has_square_wave(testing::read_file(directory_ / "audio.raw")));
+}
+
+// A screen reader reads the title aloud: it is the program's name, not the
+// path of its file.
+TEST_F(SdlConsoleTest, TheTitleIsTheProgramsName) {
+  ASSERT_TRUE(start_probe("keys", ""));
+  Child name({*find_program("xdotool"), "getwindowname", window_}, environment());
+  EXPECT_EQ(name.read_line(), "sdl_keys_probe");
+  EXPECT_EQ(name.wait_exit(), 0);
+  ASSERT_EQ(type({"Escape"}), 0);
+  EXPECT_EQ(probe_->wait_exit(), 0);
+}
+
 TEST_F(SdlConsoleTest, BrailleChordsTypeCells) {
   ASSERT_TRUE(start_probe("keys", "[BRAILLE]\nMODO=1\n"));
   ASSERT_EQ(run_tool({"xdotool", "keydown", "f", "keydown", "d", "keyup", "f", "keyup", "d"}), 0);
@@ -264,17 +304,8 @@ TEST_F(SdlConsoleTest, BrailleChordsTypeCells) {
   ASSERT_EQ(type({"a", "Escape"}), 0);
   EXPECT_EQ(lines_until_escape(), (std::vector<std::string>{"98", "1", "32", "27"}));
   EXPECT_EQ(probe_->wait_exit(), 0);
-  // The mode's tones went to the audio device: the square wave's two levels.
-  const std::string audio = testing::read_file(directory_ / "audio.raw");
-  bool low = false;
-  bool high = false;
-  for (size_t k = 0; k + 1 < audio.size(); k += 2) {
-    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(audio[k]) |
-                                             (static_cast<uint8_t>(audio[k + 1]) << 8));
-    low = low || sample == -32 * 256;
-    high = high || sample == 32 * 256;
-  }
-  EXPECT_TRUE(low && high);
+  // The mode's tones went to the audio device.
+  EXPECT_TRUE(has_square_wave(testing::read_file(directory_ / "audio.raw")));
 }
 
 struct Image {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/private_profile.h"
+#include "tests/support/temp_dir.h"
+
 namespace zorave::platform {
 namespace {
 
@@ -90,11 +93,19 @@ TEST(SdlKeys, KeyEventsBecomeTheConsolesMessages) {
       {SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, nullptr, "D36"},
       {SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM, "7", "D103 C55"},
       {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, nullptr, "D46"},
-      // Characters outside Windows-1252 are dropped; the rest are kept.
+      // A character outside Windows-1252 comes as one that cannot be typed.
       {SDL_SCANCODE_E, SDLK_e, KMOD_NONE,
        "\xE2\x82\xAC\xCE\xB1"
        "e",
-       "D69 C128 C101"},
+       "D69 C128 C65533 C101"},
+      // The second combinations of Ctrl+Alt with F9, F11 and F12 come as
+      // those keys; Ctrl+Alt+F9 itself still does.
+      {SDL_SCANCODE_F9, SDLK_F9, KMOD_LSHIFT | KMOD_LALT, nullptr, "D120:ca"},
+      {SDL_SCANCODE_F11, SDLK_F11, KMOD_RSHIFT | KMOD_RALT, nullptr, "D122:ca"},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT | KMOD_LALT, nullptr, "D123:ca"},
+      {SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL | KMOD_LALT, nullptr, "D120:ca"},
+      {SDL_SCANCODE_F9, SDLK_F9, KMOD_LALT, nullptr, "S120:a"},
+      {SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT | KMOD_LALT, nullptr, "S121:sa"},
       {SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP, KMOD_NONE, nullptr, ""},
   };
   for (const Case& c : cases) {
@@ -119,6 +130,23 @@ TEST(SdlKeys, KeyUpsCarryTheirOwnModifiers) {
   up.keysym.sym = SDLK_SPACE;
   translator.key_up(up, out);
   EXPECT_EQ(describe(out), "U70:c U32");
+}
+
+TEST(SdlKeys, SecondCombinationsComeFromTheSettings) {
+  const testing::TempDir dir;
+  dir.write("ZORAVE.INI", "[TECLADO]\nREVISAOTELA=Ctrl+Shift+F8\n");
+  PrivateProfile profile(dir.path());
+  SdlKeyTranslator translator;
+  translator.set_second_keys(SecondKeys::read(profile));
+  std::vector<Message> out;
+  SDL_KeyboardEvent key = key_event(SDL_SCANCODE_F8, SDLK_F8, KMOD_LCTRL | KMOD_LSHIFT);
+  translator.key_down(key, nullptr, out);
+  key.type = SDL_KEYUP;
+  translator.key_up(key, out);
+  // The default is gone when the settings name another.
+  key = key_event(SDL_SCANCODE_F9, SDLK_F9, KMOD_LSHIFT | KMOD_LALT);
+  translator.key_down(key, nullptr, out);
+  EXPECT_EQ(describe(out), "D120:ca U120:ca S120:sa");
 }
 
 TEST(SdlKeys, TextWithoutAKeyCountsWithTheKeysStillHeld) {

@@ -35,6 +35,7 @@ class HelpOpenerTest : public ::testing::Test {
     testing::FamilySetup setup;
     setup.system_directory = dir_ / "sys";
     setup.shell = shell;
+    setup.sound_log = dir_ / "sound.log";
     family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
     virtual_ = &family_->simulation();
     talk_ = &family_->family().talk();
@@ -43,6 +44,16 @@ class HelpOpenerTest : public ::testing::Test {
   }
   const std::vector<ShellRequest>& requests() { return virtual_->shell().requests(); }
   std::string working_directory() { return virtual_->platform().files.current_directory(); }
+  // The error beeps heard so far, from the sound log.
+  int beeps() {
+    const std::string log = read_file(dir_ / "sound.log");
+    int count = 0;
+    for (size_t at = log.find(" beep\n"); at != std::string::npos;
+         at = log.find(" beep\n", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
 
   TempDir dir_;
   platform::Shell* shell = nullptr;  // the virtual platform's when not set
@@ -60,7 +71,9 @@ TEST_F(HelpOpenerTest, WordsOpenByTheirKind) {
     ShellRequest started;
   };
   const std::vector<Case> cases = {
-      {"www.exemplo.com.br", {"navegador", {"www.exemplo.com.br"}}},
+      // An address without its scheme gets one, so that no opener takes it
+      // for a file name.
+      {"www.exemplo.com.br", {"navegador", {"http://www.exemplo.com.br"}}},
       {"http://a.org/x?y=1&z=2", {"navegador", {"http://a.org/x?y=1&z=2"}}},
       {"https://a.org", {"navegador", {"https://a.org"}}},
       // Web prefixes count only in lower case.
@@ -81,13 +94,23 @@ TEST_F(HelpOpenerTest, WordsOpenByTheirKind) {
   for (size_t k = 0; k < cases.size(); ++k) {
     EXPECT_EQ(requests()[k], cases[k].started) << cases[k].word;
   }
+  EXPECT_EQ(beeps(), 0);
 }
 
-TEST_F(HelpOpenerTest, WithoutWebProgramAWebAddressOpensNothing) {
+TEST_F(HelpOpenerTest, WithoutWebProgramAWebAddressOpensNothingWithTheErrorBeep) {
   start("[ZORAVE]\nPROG.DOC=escritor\n");
   opener_->open_link_or_help("www.exemplo.com.br");
   opener_->open_link_or_help("report.doc");
   EXPECT_EQ(requests(), (std::vector<ShellRequest>{{"escritor", {"report.doc"}}}));
+  EXPECT_EQ(beeps(), 1);
+}
+
+TEST_F(HelpOpenerTest, ProgramThatDoesNotStartGivesTheErrorBeep) {
+  start("[ZORAVE]\nPROG.TXT=editor\n");
+  virtual_->shell().set_result(false);
+  opener_->open_link_or_help("notas.txt");
+  EXPECT_EQ(requests(), (std::vector<ShellRequest>{{"editor", {"notas.txt"}}}));
+  EXPECT_EQ(beeps(), 1);
 }
 
 TEST_F(HelpOpenerTest, LongWordIsCutTo255Characters) {

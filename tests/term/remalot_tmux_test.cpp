@@ -61,37 +61,41 @@ int run(std::vector<std::string> words, std::string* output = nullptr) {
 // and after the program, and its exit code, then prints "ENDED".
 class TmuxPane {
  public:
-  TmuxPane(const TempDir& dir, int columns, int rows) : dir_(dir), socket_(dir / "tmux.sock") {
+  // `options` follow remalot's --terminal.
+  TmuxPane(const TempDir& dir, int columns, int rows, const std::vector<std::string>& options = {})
+      : dir_(dir), socket_(dir / "tmux.sock") {
     const std::string wrapper =
         "ulimit -c 0; stty -g > before; \"$@\" 2> errors; echo $? > code; stty -g > after; "
         "echo ENDED; exec sleep 600";
-    started_ = tmux({"-f",
-                     "/dev/null",
-                     "new-session",
-                     "-d",
-                     "-s",
-                     "t",
-                     "-x",
-                     std::to_string(columns),
-                     "-y",
-                     std::to_string(rows),
-                     "-c",
-                     dir.path(),
-                     "--",
-                     "sh",
-                     "-c",
-                     wrapper,
-                     "sh",
-                     "env",
-                     "-u",
-                     "DISPLAY",
-                     "-u",
-                     "WAYLAND_DISPLAY",
-                     "SDL_AUDIODRIVER=disk",
-                     "SDL_DISKAUDIOFILE=" + dir / "audio.raw",
-                     "ZORAVE_SYSDIR=" + dir / "sys",
-                     std::string(ZORAVE_BIN_DIR) + "/remalot",
-                     "--terminal"}) == 0;
+    std::vector<std::string> words = {"-f",
+                                      "/dev/null",
+                                      "new-session",
+                                      "-d",
+                                      "-s",
+                                      "t",
+                                      "-x",
+                                      std::to_string(columns),
+                                      "-y",
+                                      std::to_string(rows),
+                                      "-c",
+                                      dir.path(),
+                                      "--",
+                                      "sh",
+                                      "-c",
+                                      wrapper,
+                                      "sh",
+                                      "env",
+                                      "-u",
+                                      "DISPLAY",
+                                      "-u",
+                                      "WAYLAND_DISPLAY",
+                                      "SDL_AUDIODRIVER=disk",
+                                      "SDL_DISKAUDIOFILE=" + dir / "audio.raw",
+                                      "ZORAVE_SYSDIR=" + dir / "sys",
+                                      std::string(ZORAVE_BIN_DIR) + "/remalot",
+                                      "--terminal"};
+    words.insert(words.end(), options.begin(), options.end());
+    started_ = tmux(std::move(words)) == 0;
   }
   ~TmuxPane() { tmux({"kill-server"}); }
 
@@ -217,6 +221,46 @@ TEST(RemalotInTmux, WritesTheLettersOfTheAnswersTyped) {
   EXPECT_FALSE(fs::exists(dir / "saida/3.CPR"));
   // The program's screen was the alternate one: the shell's is back.
   EXPECT_EQ(pane.screen().find(kListPrompt), std::string::npos);
+}
+
+// The lines of the sound log that name `event`.
+size_t logged(const TempDir& dir, const std::string& event) {
+  const std::string log = read_file(dir / "sound.log");
+  size_t count = 0;
+  for (size_t at = log.find(" " + event + "\n"); at != std::string::npos;
+       at = log.find(" " + event + "\n", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The keys a Linux desktop keeps for itself have second combinations, and
+// the terminal has a key for Ctrl+Break.
+TEST(RemalotInTmux, ScreenReviewBreakAndUntypableCharacters) {
+  TempDir dir;
+  installation(dir);
+  TmuxPane pane(dir, 80, 25, {"--sound-log", dir / "sound.log"});
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for(kListPrompt));
+  // Shift+Alt+F9 enters the screen review (one error beep) and Escape
+  // leaves it (two more); the answer is still being typed.
+  pane.keys({"S-M-F9"});
+  ASSERT_TRUE(TmuxPane::wait_until([&] { return logged(dir, "beep") == 1; }));
+  pane.keys({"Escape"});
+  ASSERT_TRUE(TmuxPane::wait_until([&] { return logged(dir, "beep") == 3; }));
+  pane.keys({"ab"});
+  ASSERT_TRUE(pane.wait_for("ab"));
+  EXPECT_NE(pane.screen().find(kListPrompt), std::string::npos);
+  // A character outside the character set sounds the error beep.
+  pane.text("\xF0\x9F\x98\x80");
+  ASSERT_TRUE(TmuxPane::wait_until([&] { return logged(dir, "beep") == 4; }));
+  pane.keys({"c"});
+  ASSERT_TRUE(pane.wait_for("abc"));
+  // Ctrl+] is Ctrl+Break: the program ends at once with 255.
+  pane.keys({"C-]"});
+  ASSERT_TRUE(pane.wait_for("ENDED"));
+  EXPECT_EQ(pane.exit_code(), "255\n");
+  EXPECT_TRUE(pane.terminal_restored());
 }
 
 TEST(RemalotInTmux, ASmallTerminalSaysSoUntilItGrows) {

@@ -152,6 +152,12 @@ TEST(TerminalKeys, ModifiersOfXterm) {
       {"xterm Ctrl+PageUp", "\x1b[5;5~", {down(key::kPageUp, kCtrl)}},
       {"xterm Shift+Delete", "\x1b[3;2~", {down(key::kDelete, kShift)}},
       {"rxvt Alt+Up", "\x1b\x1b[A", {system(key::kUp, kAlt)}},
+      // The second combinations of Ctrl+Alt with F9, F11 and F12 come as
+      // those keys.
+      {"xterm Shift+Alt+F9", "\x1b[20;4~", {down(f(9), kCtrl | kAlt)}},
+      {"xterm Shift+Alt+F11", "\x1b[23;4~", {down(f(11), kCtrl | kAlt)}},
+      {"xterm Shift+Alt+F12", "\x1b[24;4~", {down(f(12), kCtrl | kAlt)}},
+      {"xterm Shift+Alt+F8", "\x1b[19;4~", {system(f(8), kShift | kAlt)}},
   });
 }
 
@@ -169,12 +175,15 @@ TEST(TerminalKeys, TextAndControlKeys) {
       {"Ctrl+A", "\x01", {down(letter('A'), kCtrl), typed(1, kCtrl)}},
       {"Ctrl+Z", "\x1a", {down(letter('Z'), kCtrl), typed(26, kCtrl)}},
       {"Ctrl+\\", "\x1c", {typed(28, kCtrl)}},
+      {"Ctrl+] is Ctrl+Break", "\x1d", {down(key::kBreak, kCtrl)}},
+      {"Ctrl+^", "\x1e", {typed(30, kCtrl)}},
       {"Ctrl+Space", std::string(1, '\0'), {}},
       {"UTF-8",
        "Reuni\xc3\xa3o",
        {typed('R'), typed('e'), typed('u'), typed('n'), typed('i'), typed(0xE3), typed('o')}},
       {"the euro sign", "\xe2\x82\xac", {typed(0x80)}},
-      {"a character outside Windows-1252", "\xe2\x98\x83!", {typed('!')}},
+      {"a character outside Windows-1252", "\xe2\x98\x83!", {typed(kUntypable), typed('!')}},
+      {"an emoji", "\xf0\x9f\x98\x80", {typed(kUntypable)}},
       {"a byte that is no UTF-8", "\xff", {typed(0xFF)}},
   });
 }

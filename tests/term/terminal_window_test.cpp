@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/posix_process.h"
 #include "platform/virtual/virtual_events.h"
 
 namespace zorave::platform {
@@ -60,6 +61,24 @@ TEST(TerminalWindow, CreatingEntersTheScreenWithTitleAndFocus) {
   EXPECT_EQ(message.type, MessageType::FocusGained);
   f.window.destroy();
   EXPECT_EQ(f.terminal.take(), "<leave>");
+}
+
+// The console names the window by its program's path (cut to 79
+// characters); a screen reader would read all of it, so the terminal's
+// title is the program's name.
+TEST(TerminalWindow, TheTitleIsTheProgramsName) {
+  const std::string path = running_program_path();
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (const std::string& title : {path, path.substr(0, path.size() - 2)}) {
+    Fixture f;
+    f.terminal.take();
+    f.window.set_title(title);
+    EXPECT_EQ(f.terminal.take(), "\x1b]2;" + name + "\x07") << title;
+  }
+  Fixture f;
+  f.terminal.take();
+  f.window.set_title("Programa terminado");
+  EXPECT_EQ(f.terminal.take(), "\x1b]2;Programa terminado\x07");
 }
 
 TEST(TerminalWindow, OnlyTheDrawnRunIsSent) {

@@ -8,7 +8,7 @@
 
 namespace zorave::audio {
 
-class FileSource : public ByteSource {
+class FileSource : public riff::ByteSource {
  public:
   FileSource() = default;
   ~FileSource() override { close(); }

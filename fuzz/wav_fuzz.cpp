@@ -89,33 +89,36 @@ void search_as_image(const uint8_t* data, size_t size) {
   }
 }
 
+// A wave player on a fresh virtual platform.
+struct PlayerRig {
+  static platform::VirtualOptions options() {
+    platform::VirtualOptions options;
+    options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
+    options.throw_at_end = true;
+    return options;
+  }
+  platform::VirtualPlatform virtual_platform{options()};
+  console::Console console{virtual_platform.platform()};
+  audio::WavePlayer player{console, virtual_platform.wave_out()};
+};
+
 // The image played straight from a buffer of exactly the input's size,
 // whatever its header states (the sanitizer catches a read past it).
 void play_as_image(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image(data, data + size);
-  platform::VirtualOptions options;
-  options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
-  options.throw_at_end = true;
-  platform::VirtualPlatform virtual_platform(std::move(options));
-  console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.wave_out());
-  player.play_wave_image(image);
-  player.stop_wave();
+  PlayerRig rig;
+  rig.player.play_wave_image(image);
+  rig.player.stop_wave();
 }
 
 void play(const uint8_t* data, size_t size) {
   const std::string path = fuzz_scratch_directory() + "/input.wav";
   if (!fuzz_write_file(path, std::string_view(reinterpret_cast<const char*>(data), size))) return;
-  platform::VirtualOptions options;
-  options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
-  options.throw_at_end = true;
-  platform::VirtualPlatform virtual_platform(std::move(options));
-  console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.wave_out());
-  player.period_cutting = size % 2 == 1;
-  player.quick_playback = size % 3 == 1;
-  const int outcome = player.play_wave_file(path);
-  if (outcome == 0 && player.wave_playing()) std::abort();
+  PlayerRig rig;
+  rig.player.period_cutting = size % 2 == 1;
+  rig.player.quick_playback = size % 3 == 1;
+  const int outcome = rig.player.play_wave_file(path);
+  if (outcome == 0 && rig.player.wave_playing()) std::abort();
 }
 
 }  // namespace

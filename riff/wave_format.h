@@ -32,7 +32,11 @@ struct PcmFormat {
   bool operator==(const PcmFormat&) const = default;
 
   uint32_t block_align() const { return channels * (bits_per_sample / 8u); }
-  uint32_t bytes_per_second() const { return samples_per_second * block_align(); }
+  uint64_t bytes_per_second() const {
+    return static_cast<uint64_t>(samples_per_second) * block_align();
+  }
+  // The byte value of silence: 128 for unsigned 8-bit samples, else 0.
+  uint8_t silence() const { return bits_per_sample == 8 ? 128 : 0; }
 };
 
 // Writes the 44-byte header of `sample_bytes` samples of `format`.
@@ -46,7 +50,7 @@ inline void write_header(std::span<uint8_t, kHeaderSize> header, uint32_t sample
   write_u16(at + 20, 1);  // PCM
   write_u16(at + 22, format.channels);
   write_u32(at + 24, format.samples_per_second);
-  write_u32(at + 28, format.bytes_per_second());
+  write_u32(at + 28, static_cast<uint32_t>(format.bytes_per_second()));
   write_u16(at + 32, static_cast<uint16_t>(format.block_align()));
   write_u16(at + 34, format.bits_per_sample);
   for (size_t k = 0; k < 4; ++k) header[36 + k] = static_cast<uint8_t>("data"[k]);
@@ -87,11 +91,6 @@ inline PcmFormat read_format(std::span<const uint8_t, kPcmFormatSize> block) {
   return PcmFormat{.samples_per_second = read_u32(block.data() + 4),
                    .bits_per_sample = read_u16(block.data() + 14),
                    .channels = read_u16(block.data() + 2)};
-}
-
-// The byte value of silence: 128 for unsigned 8-bit samples, else 0.
-inline uint8_t silence_byte(uint16_t bits_per_sample) {
-  return bits_per_sample == 8 ? 128 : 0;
 }
 
 // One sample at `at` as a signed 16-bit value (8-bit samples are moved to

@@ -9,7 +9,7 @@
 
 namespace zorave::audio {
 
-class FileSource : public ByteSource {
+class FileSource : public riff::ByteSource {
  public:
   explicit FileSource(platform::FileSystem& files) : files_(files) {}
   FileSource(const FileSource&) = delete;

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "audio/period_cutting.h"
-#include "audio/wave_image.h"
+#include "riff/wave_image.h"
 
 namespace zorave::audio {
 namespace {
@@ -35,9 +36,9 @@ uint32_t quickened(uint32_t samples_per_second) {
 
 }  // namespace
 
-WavePlayer::WavePlayer(console::Console& console, platform::WaveOut& device,
+WavePlayer::WavePlayer(PlayerHost& host, platform::WaveOut& device,
                        platform::FileSystem& files)
-    : console_(console),
+    : host_(host),
       device_(device),
       sound_memory_(kSoundBufferSize * kSoundBufferCount),
       read_buffer_(kSoundBufferSize),
@@ -49,14 +50,14 @@ WavePlayer::~WavePlayer() {
     device_.reset();
     device_.close();
   }
-  console_.set_wave_out_done_hook(nullptr);
+  host_.set_wave_out_done_hook(nullptr);
 }
 
-void WavePlayer::play_wave_image(const uint8_t* image) {
-  WaveSamples samples;
-  if (!find_image_samples(image, stated_image_size(image), samples)) return;
-  play_pcm(samples.data, samples.count, samples.format.samples_per_second, samples.format.channels,
-           samples.format.bits_per_sample);
+void WavePlayer::play_wave_image(std::span<const uint8_t> image) {
+  const std::optional<riff::ImageSamples> found = riff::find_image_samples(image);
+  if (!found) return;
+  play_pcm(found->samples.data(), found->samples.size(), found->format.samples_per_second,
+           found->format.channels, found->format.bits_per_sample);
 }
 
 int WavePlayer::play_samples(uint8_t* data, size_t count, uint32_t samples_per_second,
@@ -67,8 +68,8 @@ int WavePlayer::play_samples(uint8_t* data, size_t count, uint32_t samples_per_s
 int WavePlayer::play_wave_file(const std::string& path) {
   if (key_waiting()) return 0;
   if (!file_.open(path)) return -1;
-  WaveFileHeaders headers;
-  if (!read_wave_headers(file_, read_buffer_.data(), read_buffer_.size(), headers)) {
+  riff::WaveHeaders headers;
+  if (!riff::read_wave_headers(file_, read_buffer_, kWaveFileRules, headers)) {
     file_.close();
     return -1;
   }
@@ -78,7 +79,7 @@ int WavePlayer::play_wave_file(const std::string& path) {
   return outcome;
 }
 
-int WavePlayer::stream_file_data(const WaveFileHeaders& headers) {
+int WavePlayer::stream_file_data(const riff::WaveHeaders& headers) {
   uint64_t remaining = headers.data_size;
   int outcome = 0;
   while (remaining > 0) {
@@ -109,7 +110,7 @@ int WavePlayer::play_pcm(const uint8_t* data, size_t count, uint32_t samples_per
         stop_wave();
         return 0;
       }
-      console_.pumped_delay(kFullWaitMs);
+      host_.pumped_delay(kFullWaitMs);
     }
     if (key_waiting()) {
       stop_wave();
@@ -133,11 +134,11 @@ int WavePlayer::choose_format(const platform::WaveFormat& wanted) {
 
 int WavePlayer::open_device() {
   if (open_) return result::kOk;
-  console_.set_wave_out_done_hook(
+  host_.set_wave_out_done_hook(
       [this](uintptr_t tag, uintptr_t error) { on_buffer_done(tag, error); });
   int outcome = device_.open(format_);
   for (int attempt = 1; outcome == result::kAlreadyInUse && attempt < kOpenAttempts; ++attempt) {
-    console_.pumped_delay(kInUseRetryMs);
+    host_.pumped_delay(kInUseRetryMs);
     outcome = device_.open(format_);
   }
   open_ = outcome == result::kOk;
@@ -163,8 +164,8 @@ void WavePlayer::queue_piece(const uint8_t* piece, size_t n, bool cut, uint16_t 
 
 bool WavePlayer::take_buffer(int& index) {
   for (int wait = 0; wait < kQueueWaits && in_flight_ == kSoundBufferCount; ++wait) {
-    console_.message_pump();
-    console_.pumped_delay(kQueueWaitMs);
+    host_.message_pump();
+    host_.pumped_delay(kQueueWaitMs);
   }
   if (in_flight_ == kSoundBufferCount) return false;  // the piece is dropped
   index = last_buffer_ % kSoundBufferCount + 1;
@@ -188,16 +189,16 @@ void WavePlayer::on_buffer_done(uintptr_t tag, uintptr_t error) {
   const int index = static_cast<int>(tag);
   if (!with_device_[index - 1]) return;  // not one of ours on the device
   if (error != result::kOk) {
-    if (const char* text = buffer_error_text(error)) console_.write(text);
+    if (const char* text = buffer_error_text(error)) host_.write(text);
     std::string line;
-    console_.plain_line_input(line);
+    host_.plain_line_input(line, kLineCapacity);
   }
   with_device_[index - 1] = false;
   if (in_flight_ > 0) --in_flight_;
 }
 
 bool WavePlayer::wave_playing() {
-  console_.message_pump();
+  host_.message_pump();
   if (key_waiting() || in_flight_ == 0) stop_wave();
   return in_flight_ > 0;
 }
@@ -205,16 +206,16 @@ bool WavePlayer::wave_playing() {
 void WavePlayer::stop_wave() {
   if (!open_) return;
   if (in_flight_ > 0) device_.reset();
-  console_.message_pump();
+  host_.message_pump();
   device_.close();
   open_ = false;
-  console_.message_pump();
+  host_.message_pump();
 }
 
 void WavePlayer::wait_until_played() {
   // Between checks the player waits for the next message; the console's
   // shortest pumped delay stands in for that wait.
-  while (wave_playing()) console_.pumped_delay(1);
+  while (wave_playing()) host_.pumped_delay(1);
 }
 
 }  // namespace zorave::audio

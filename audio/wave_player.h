@@ -6,17 +6,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio/file_source.h"
+#include "audio/player_host.h"
 #include "audio/wave_file.h"
-#include "console/console.h"
 #include "platform/wave_out.h"
+#include "riff/wave_format.h"
 
 namespace zorave::audio {
 
-inline constexpr size_t kWaveHeaderSize = 44;
+inline constexpr size_t kWaveHeaderSize = riff::kHeaderSize;
 inline constexpr size_t kSoundBufferSize = 65534;
 inline constexpr int kSoundBufferCount = 4;
 
@@ -24,12 +26,12 @@ inline constexpr int kSoundBufferCount = 4;
 void build_wave_header(uint8_t* image, uint32_t sample_bytes, uint32_t samples_per_second,
                        uint16_t channels, uint16_t bits_per_sample);
 
-// One player for each console: it takes the console's wave-out done hook
+// One player for each host: it takes the host's wave-out done hook
 // whenever it opens the device.
 class WavePlayer {
  public:
   // Wave files are opened through `files`.
-  WavePlayer(console::Console& console, platform::WaveOut& device, platform::FileSystem& files);
+  WavePlayer(PlayerHost& host, platform::WaveOut& device, platform::FileSystem& files);
   ~WavePlayer();
   WavePlayer(const WavePlayer&) = delete;
   WavePlayer& operator=(const WavePlayer&) = delete;
@@ -39,7 +41,8 @@ class WavePlayer {
   bool period_cutting = false;
 
   // Starts playing an in-memory WAV; returns when its last piece is queued.
-  void play_wave_image(const uint8_t* image);
+  // Nothing past the end of `image` is read, whatever its header says.
+  void play_wave_image(std::span<const uint8_t> image);
   // Plays a WAV file to its end or until a key; 0, -1 for a file that cannot
   // be played, or the device's error code.
   int play_wave_file(const std::string& path);
@@ -58,8 +61,9 @@ class WavePlayer {
   static constexpr int kQueueWaits = 40;
   static constexpr uint32_t kQueueWaitMs = 50;
   static constexpr size_t kShortestBuffer = 256;
+  static constexpr size_t kLineCapacity = 128;  // the standard line input's
 
-  bool key_waiting() { return stop_on_key && console_.key_available(); }
+  bool key_waiting() { return stop_on_key && host_.key_available(); }
   int play_pcm(const uint8_t* data, size_t count, uint32_t samples_per_second, uint16_t channels,
                uint16_t bits_per_sample);
   int choose_format(const platform::WaveFormat& wanted);
@@ -70,11 +74,11 @@ class WavePlayer {
   bool take_buffer(int& index);
   void give_back_buffer(int index);
   void on_buffer_done(uintptr_t tag, uintptr_t error);
-  int stream_file_data(const WaveFileHeaders& headers);
+  int stream_file_data(const riff::WaveHeaders& headers);
   void wait_until_played();
   uint8_t* sound_buffer(int index) { return sound_memory_.data() + (index - 1) * kSoundBufferSize; }
 
-  console::Console& console_;
+  PlayerHost& host_;
   platform::WaveOut& device_;
   // The four sound buffers, one after the other, and the read buffer.
   std::vector<uint8_t> sound_memory_;

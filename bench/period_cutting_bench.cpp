@@ -10,6 +10,7 @@
 
 #include "audio/period_cutting.h"
 #include "audio/wave_player.h"
+#include "riff/little_endian.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ std::vector<uint8_t> as_16_bit(const std::vector<double>& sound) {
   std::vector<uint8_t> bytes(sound.size() * 2);
   for (size_t k = 0; k < sound.size(); ++k) {
     const auto v = static_cast<int16_t>(std::lround(std::clamp(sound[k], -1.0, 1.0) * 32000));
-    bytes[2 * k] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * k + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+    riff::write_u16(&bytes[2 * k], static_cast<uint16_t>(v));
   }
   return bytes;
 }

@@ -22,6 +22,7 @@
 #include "synth/rules.h"
 #include "synth/synthesizer.h"
 #include "synth/translator.h"
+#include "synth/unit_index_writer.h"
 #include "synth/wave_capture.h"
 #include "talk/config.h"
 
@@ -118,12 +119,8 @@ std::pair<std::string, std::string> unit_database() {
   std::string data;
   for (size_t u = 0; u < kept.size(); ++u) {
     const size_t length = 900 + (u * 37) % 900;
-    index += static_cast<char>(kept[u].size());
-    index += kept[u] + std::string(8 - kept[u].size(), '\0');
-    index += static_cast<char>(length & 0xFF);
-    index += static_cast<char>(length >> 8);
-    const auto offset = static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) index += static_cast<char>((offset >> (8 * i)) & 0xFF);
+    synth::append_index_entry(index, kept[u], static_cast<uint16_t>(length),
+                              static_cast<uint32_t>(data.size()));
     for (size_t i = 0; i < length; ++i) {
       data += static_cast<char>(128 + static_cast<int>(60 * std::sin(0.07 * double(i * (u + 3)))));
     }

@@ -25,6 +25,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
 #include "platform/virtual/virtual_platform.h"
+#include "riff/wave_format.h"
 
 namespace {
 
@@ -60,14 +61,10 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 std::string recording(size_t samples) {
-  auto le = [](uint32_t v, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
-  };
-  return "RIFF" + le(static_cast<uint32_t>(36 + samples), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
-         le(1, 2) + le(11025, 4) + le(11025, 4) + le(1, 2) + le(8, 2) + "data" +
-         le(static_cast<uint32_t>(samples), 4) + std::string(samples, '\x64');
+  const std::vector<uint8_t> image =
+      riff::wave_image(std::vector<uint8_t>(samples, 0x64),
+                       {.samples_per_second = 11025, .bits_per_sample = 8, .channels = 1});
+  return std::string(image.begin(), image.end());
 }
 
 // An installation with a rules file, 15,000 exceptions, a small unit

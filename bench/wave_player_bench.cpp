@@ -195,7 +195,7 @@ void BM_StopWaveOnSdlDummy(benchmark::State& state) {
   std::vector<double> call_ms;
   int stop = 0;
   for (auto _ : state) {
-    player.play_wave_image(image.data());
+    player.play_wave_image(image);
     const uint64_t sounding = device.sounding_callbacks();
     wait_for([&] { return device.sounding_callbacks() > sounding; });
     // Stops fall at every point of the device's period.
@@ -219,8 +219,8 @@ BENCHMARK(BM_StopWaveOnSdlDummy)->Iterations(100)->UseManualTime()->Unit(benchma
 // One round of everything the player does with sound.
 void play_round(console::Console& console, audio::WavePlayer& player, std::vector<uint8_t>& eight,
                 std::vector<uint8_t>& wide) {
-  player.play_wave_image(eight.data());
-  player.play_wave_image(eight.data());
+  player.play_wave_image(eight);
+  player.play_wave_image(eight);
   while (player.wave_playing()) console.pumped_delay(1);
   player.period_cutting = true;
   player.quick_playback = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/player_host.h"
 #include "console/console_window.h"
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
@@ -17,9 +18,10 @@
 
 namespace zorave::console {
 
-class Console : private ScreenView {
+// The console is the wave player's host: its key queue, pump and delays.
+class Console final : public audio::PlayerHost, private ScreenView {
  public:
-  using WaveDoneHook = std::function<void(uintptr_t, uintptr_t)>;
+  using WaveDoneHook = audio::PlayerHost::WaveDoneHook;
 
   // Takes over the platform's window; the window itself is made by the
   // first operation that writes, draws or waits for input.
@@ -33,7 +35,7 @@ class Console : private ScreenView {
   // One write statement of the program's standard output: handed to
   // write_text in pieces of at most 128 characters, with one message pump
   // after each piece.
-  void write(std::string_view text);
+  void write(std::string_view text) override;
   void write_line(std::string_view text = {});
 
   void go_to_position(int column, int row) { screen_.go_to_position(column, row); }
@@ -56,13 +58,13 @@ class Console : private ScreenView {
   void paste_text_from_clipboard(std::string& buffer, size_t capacity);
 
   // Runs the message pump; true when a key byte is waiting.
-  bool key_available();
+  bool key_available() override;
   // Waits for a key byte and removes it; an extended key takes two calls.
   // The caret shows under the cursor while the window has the focus.
   uint8_t read_key();
   // The program's standard line input: echoed typing with Backspace, ended
   // by Enter; stores the text, then CR and LF, and returns the length.
-  size_t plain_line_input(std::string& line, size_t capacity = 128);
+  size_t plain_line_input(std::string& line, size_t capacity = 128) override;
   KeyQueue& key_queue() { return queue_; }
   // The modifiers held when the key of the byte read last was typed.
   uint8_t held_modifiers() const { return queue_.last_modifiers(); }
@@ -90,12 +92,12 @@ class Console : private ScreenView {
   void sound_tone(int frequency) { tones_.sound_tone(frequency); }
   void stop_tone() { tones_.stop_tone(); }
 
-  void message_pump();
-  void pumped_delay(uint32_t milliseconds);
+  void message_pump() override;
+  void pumped_delay(uint32_t milliseconds) override;
   [[noreturn]] void close_console();
 
   platform::DateTime get_date_time() const { return platform_.clock.local_time(); }
-  void set_wave_out_done_hook(WaveDoneHook hook) { wave_done_hook_ = std::move(hook); }
+  void set_wave_out_done_hook(WaveDoneHook hook) override { wave_done_hook_ = std::move(hook); }
   bool window_created() const { return window_.created(); }
 
  private:

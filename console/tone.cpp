@@ -2,44 +2,16 @@
 
 #include <algorithm>
 
+#include "riff/wave_format.h"
+
 namespace zorave::console {
 namespace {
 
-constexpr size_t kHeaderSize = 44;
+constexpr size_t kHeaderSize = riff::kHeaderSize;
 constexpr int kRate = 11025;
 constexpr uint8_t kLow = 96;
 constexpr uint8_t kHigh = 160;
 constexpr uint8_t kSilence = 128;
-
-void put32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
-  for (size_t k = 0; k < 4; ++k) image[at + k] = static_cast<uint8_t>(value >> (8 * k));
-}
-
-void put16(std::vector<uint8_t>& image, size_t at, uint16_t value) {
-  image[at] = static_cast<uint8_t>(value);
-  image[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put_text(std::vector<uint8_t>& image, size_t at, const char* text) {
-  for (size_t k = 0; k < 4; ++k) image[at + k] = static_cast<uint8_t>(text[k]);
-}
-
-// The 44-byte PCM header of an 8-bit mono recording at 11025 samples a second.
-void write_header(std::vector<uint8_t>& image, uint32_t data_length) {
-  put_text(image, 0, "RIFF");
-  put32(image, 4, data_length + 36);
-  put_text(image, 8, "WAVE");
-  put_text(image, 12, "fmt ");
-  put32(image, 16, 16);
-  put16(image, 20, 1);  // PCM
-  put16(image, 22, 1);  // channels
-  put32(image, 24, kRate);
-  put32(image, 28, kRate);  // bytes per second
-  put16(image, 32, 1);      // block alignment
-  put16(image, 34, 8);      // bits per sample
-  put_text(image, 36, "data");
-  put32(image, 40, data_length);
-}
 
 }  // namespace
 
@@ -63,7 +35,9 @@ std::vector<uint8_t> tone_recording(int frequency) {
   }
   const auto end = static_cast<size_t>(start);
   if (end > kHeaderSize) image[end - 1] = kSilence;
-  write_header(image, static_cast<uint32_t>(end - kHeaderSize));
+  riff::write_header(std::span<uint8_t, kHeaderSize>(image.data(), kHeaderSize),
+                     static_cast<uint32_t>(end - kHeaderSize),
+                     {.samples_per_second = kRate, .bits_per_sample = 8, .channels = 1});
   return image;
 }
 

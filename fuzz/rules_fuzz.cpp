@@ -18,6 +18,7 @@
 #include "platform/posix/private_profile.h"
 #include "synth/rules.h"
 #include "synth/synthesizer.h"
+#include "synth/unit_index_writer.h"
 #include "synth/wave_capture.h"
 #include "talk/config.h"
 
@@ -26,11 +27,8 @@ namespace {
 using namespace zorave;
 
 std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
-  std::string bytes(1, static_cast<char>(name.size()));
-  bytes += name + std::string(8 - name.size(), '\0');
-  bytes += static_cast<char>(length & 0xFF);
-  bytes += static_cast<char>(length >> 8);
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((offset >> (8 * i)) & 0xFF);
+  std::string bytes;
+  synth::append_index_entry(bytes, name, length, offset);
   return bytes;
 }
 

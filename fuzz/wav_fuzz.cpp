@@ -5,22 +5,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/period_cutting.h"
 #include "audio/wave_file.h"
-#include "audio/wave_image.h"
 #include "audio/wave_player.h"
 #include "console/console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/virtual/virtual_platform.h"
+#include "riff/wave_image.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ using namespace zorave;
 // every input takes little time.
 constexpr uint64_t kLongestPlayedMs = 3000;
 
-class MemorySource : public audio::ByteSource {
+class MemorySource : public riff::ByteSource {
  public:
   MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   size_t read(uint8_t* into, size_t n) override {
@@ -55,8 +57,8 @@ class MemorySource : public audio::ByteSource {
 bool read_as_file(const uint8_t* data, size_t size, uint64_t& sound_ms) {
   MemorySource source(data, size);
   static std::vector<uint8_t> piece(audio::kSoundBufferSize);
-  audio::WaveFileHeaders headers;
-  if (!audio::read_wave_headers(source, piece.data(), piece.size(), headers)) return false;
+  riff::WaveHeaders headers;
+  if (!riff::read_wave_headers(source, piece, audio::kWaveFileRules, headers)) return false;
   uint64_t remaining = headers.data_size;
   uint64_t total = 0;
   while (remaining > 0) {
@@ -79,26 +81,44 @@ bool read_as_file(const uint8_t* data, size_t size, uint64_t& sound_ms) {
 void search_as_image(const uint8_t* data, size_t size) {
   // A copy of exactly the input's size, so that reading past it is caught.
   const std::vector<uint8_t> image(data, data + size);
-  audio::WaveSamples found;
-  if (!audio::find_image_samples(image.data(), image.size(), found)) return;
-  if (found.data < image.data() || found.data + found.count > image.data() + image.size()) {
+  const std::optional<riff::ImageSamples> found = riff::find_image_samples(image);
+  if (!found) return;
+  const uint8_t* first = found->samples.data();
+  if (first < image.data() || first + found->samples.size() > image.data() + image.size()) {
     std::abort();
   }
+}
+
+// A wave player on a fresh virtual platform.
+struct PlayerRig {
+  static platform::VirtualOptions options() {
+    platform::VirtualOptions options;
+    options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
+    options.throw_at_end = true;
+    return options;
+  }
+  platform::VirtualPlatform virtual_platform{options()};
+  console::Console console{virtual_platform.platform()};
+  audio::WavePlayer player{console, virtual_platform.wave_out(), virtual_platform.files()};
+};
+
+// The image played straight from a buffer of exactly the input's size,
+// whatever its header states (the sanitizer catches a read past it).
+void play_as_image(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> image(data, data + size);
+  PlayerRig rig;
+  rig.player.play_wave_image(image);
+  rig.player.stop_wave();
 }
 
 void play(const uint8_t* data, size_t size) {
   const std::string path = fuzz_scratch_directory() + "/input.wav";
   if (!fuzz_write_file(path, std::string_view(reinterpret_cast<const char*>(data), size))) return;
-  platform::VirtualOptions options;
-  options.start = platform::DateTime{2020, 1, 1, 3, 0, 0, 0, 0};
-  options.throw_at_end = true;
-  platform::VirtualPlatform virtual_platform(std::move(options));
-  console::Console console(virtual_platform.platform());
-  audio::WavePlayer player(console, virtual_platform.wave_out(), virtual_platform.files());
-  player.period_cutting = size % 2 == 1;
-  player.quick_playback = size % 3 == 1;
-  const int outcome = player.play_wave_file(path);
-  if (outcome == 0 && player.wave_playing()) std::abort();
+  PlayerRig rig;
+  rig.player.period_cutting = size % 2 == 1;
+  rig.player.quick_playback = size % 3 == 1;
+  const int outcome = rig.player.play_wave_file(path);
+  if (outcome == 0 && rig.player.wave_playing()) std::abort();
 }
 
 }  // namespace
@@ -106,13 +126,16 @@ void play(const uint8_t* data, size_t size) {
 const std::vector<std::string>& fuzz_seeds() {
   static const std::vector<std::string> seeds = [] {
     const auto le32 = [](uint32_t v) {
-      return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+      std::string bytes;
+      riff::append_little_endian(bytes, v, 4);
+      return bytes;
     };
     const auto wav = [&](uint32_t rate, uint16_t channels, uint16_t bits, size_t n,
                          const std::string& between) {
-      std::vector<uint8_t> header(audio::kWaveHeaderSize);
-      audio::build_wave_header(header.data(), static_cast<uint32_t>(n), rate, channels, bits);
+      std::array<uint8_t, riff::kHeaderSize> header;
+      riff::write_header(
+          header, static_cast<uint32_t>(n),
+          {.samples_per_second = rate, .bits_per_sample = bits, .channels = channels});
       std::string samples(n, '\0');
       for (size_t k = 0; k < n; ++k) samples[k] = static_cast<char>((k * 37) % 256);
       std::string file(header.begin(), header.begin() + 36);
@@ -154,6 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t sound_ms = 0;
   const bool readable = read_as_file(data, size, sound_ms);
   search_as_image(data, size);
-  if (readable && sound_ms <= kLongestPlayedMs) play(data, size);
+  if (readable && sound_ms <= kLongestPlayedMs) {
+    play(data, size);
+    play_as_image(data, size);
+  }
   return 0;
 }

@@ -12,21 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "riff/wave_format.h"
+
 namespace zorave::platform {
 
-struct WaveFormat {
-  uint32_t samples_per_second = 0;
-  uint16_t bits_per_sample = 0;
-  uint16_t channels = 0;
-  bool operator==(const WaveFormat&) const = default;
-
-  uint32_t block_align() const { return channels * (bits_per_sample / 8u); }
-  uint64_t bytes_per_second() const {
-    return static_cast<uint64_t>(samples_per_second) * block_align();
-  }
-  // The byte value of silence: 128 for unsigned 8-bit samples, else 0.
-  uint8_t silence() const { return bits_per_sample == 8 ? 128 : 0; }
-};
+// A PCM format as the in-memory WAV header states it.
+using WaveFormat = riff::PcmFormat;
 
 // The formats every wave-out device plays: 8- or 16-bit PCM, mono or
 // stereo, at any rate from 100 to 384000 samples per second.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "riff/wave_reading.h"
 #include "synth/character_classes.h"
 
 namespace zorave::synth {
@@ -59,37 +60,42 @@ std::string upper_case(std::string_view text) {
   return upper;
 }
 
-uint32_t little_endian_32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-bool same_identifier(const uint8_t* bytes, const char* identifier) {
-  for (int i = 0; i < 4; ++i) {
-    if (to_upper_ascii(static_cast<char>(bytes[i])) != to_upper_ascii(identifier[i])) return false;
+// A file read from its start, for the walk to the data block of a
+// recording.
+class FileBytes : public riff::ByteSource {
+ public:
+  explicit FileBytes(const platform::RandomAccessFile& file) : file_(file) {}
+  size_t read(uint8_t* into, size_t n) override {
+    const size_t got = file_.read_at(at_, into, n);
+    at_ += got;
+    return got;
   }
-  return true;
-}
+  bool skip(uint32_t n) override {
+    at_ += n;
+    return true;
+  }
+  uint64_t position() const { return at_; }
 
-// Finds the "data" chunk of a RIFF file whose first chunk is "fmt ": its
+ private:
+  const platform::RandomAccessFile& file_;
+  uint64_t at_ = 0;
+};
+
+// A recording's blocks are named in any case, and its format is not looked
+// at: the samples are taken as they are.
+constexpr riff::HeaderRules kRecordingRules{.block_names = riff::NameCase::kAny,
+                                            .pcm_format_required = false};
+
+// Finds the "data" block of a RIFF file whose first block is "fmt ": its
 // offset and size; false when there is none (a short read anywhere).
 bool find_data_chunk(const platform::RandomAccessFile& file, uint64_t& offset, uint32_t& size) {
-  uint8_t header[12];
-  if (file.read_at(0, header, 12) != 12 || !same_identifier(header, "RIFF")) return false;
-  uint8_t chunk[8];
-  if (file.read_at(12, chunk, 8) != 8 || !same_identifier(chunk, "fmt ")) return false;
-  uint64_t at = 20 + uint64_t{little_endian_32(chunk + 4)};
-  if (at > file.size()) return false;  // the format block is not there in full
-  for (;;) {
-    if (file.read_at(at, chunk, 8) != 8) return false;
-    at += 8;
-    size = little_endian_32(chunk + 4);
-    if (same_identifier(chunk, "data")) {
-      offset = at;
-      return true;
-    }
-    at += size;
-  }
+  FileBytes bytes(file);
+  uint8_t format[riff::kPcmFormatSize];
+  riff::WaveHeaders headers;
+  if (!riff::read_wave_headers(bytes, format, kRecordingRules, headers)) return false;
+  offset = bytes.position();
+  size = headers.data_size;
+  return true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/encoding.h"
+#include "riff/little_endian.h"
 
 #ifndef ZORAVE_FAMILY_DIR
 #define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
@@ -14,21 +15,17 @@ namespace {
 constexpr const char* kSettingsFile = "ZORAVE.INI";
 constexpr const char* kSection = "TRADUTOR";
 
-uint32_t little_endian(const uint8_t* bytes, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-  return value;
-}
-
 std::string with_separator(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
 }
 
-std::optional<std::vector<uint8_t>> read_whole(platform::FileSystem& files,
-                                               const std::string& path) {
+// The whole index file; nothing when it does not open or is larger than an
+// index can be, which is refused before anything is read.
+std::optional<std::vector<uint8_t>> read_index_file(platform::FileSystem& files,
+                                                    const std::string& path) {
   const std::unique_ptr<platform::RandomAccessFile> file = files.open_random_access(path);
-  if (file == nullptr) return std::nullopt;
+  if (file == nullptr || file->size() > UnitIndex::kLargestFileSize) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(file->size()));
   bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
   return bytes;
@@ -50,7 +47,7 @@ std::optional<UnitEntry> UnitIndex::find(std::string_view name) const {
     const std::string_view candidate = name_of(middle);
     if (candidate == name) {
       const uint8_t* at = bytes_.data() + middle * kEntrySize;
-      return UnitEntry{static_cast<uint16_t>(little_endian(at + 9, 2)), little_endian(at + 11, 4)};
+      return UnitEntry{riff::read_u16(at + 9), riff::read_u32(at + 11)};
     }
     if (candidate < name) {
       low = middle + 1;
@@ -95,7 +92,7 @@ bool VoiceDatabase::open_in(platform::FileSystem& files, const DatabaseDirectori
 
 bool VoiceDatabase::open_files(const std::string& database_name) {
   const std::string base = directories_.diphones + database_name;
-  std::optional<std::vector<uint8_t>> index = read_whole(*files_, base + ".IND");
+  std::optional<std::vector<uint8_t>> index = read_index_file(*files_, base + ".IND");
   if (!index) return false;
   index_ = UnitIndex(std::move(*index));
   data_ = files_->open_random_access(base + ".DIF");

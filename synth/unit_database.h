@@ -5,7 +5,8 @@
 // Unit index: 15-byte entries without a header, sorted by name (ordinal):
 //   0: name length (0 to 8); 1..8: name, upper case; 9..10: unit length,
 //   little-endian; 11..14: offset of the unit in the data file, little-endian.
-// A remainder shorter than 15 bytes at the end is ignored.
+// A remainder shorter than 15 bytes at the end is ignored. An index of more
+// than 65535 entries is a damaged one: it does not open.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,11 @@ class UnitIndex {
  public:
   static constexpr size_t kEntrySize = 15;
   static constexpr size_t kNameCapacity = 8;
+  // A unit inventory is a few thousand diphones; an index of more entries
+  // than this is not one.
+  static constexpr size_t kLargestCount = 65535;
+  // The largest index file, with the remainder that is ignored.
+  static constexpr uint64_t kLargestFileSize = kLargestCount * kEntrySize + kEntrySize - 1;
 
   UnitIndex() = default;
   explicit UnitIndex(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

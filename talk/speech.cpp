@@ -229,7 +229,7 @@ void TalkingServices::tick() {
   const bool cutting = player_.period_cutting;
   player_.period_cutting = false;
   audio::build_wave_header(click_.data(), kClickSamples, 11025, 1, 8);
-  player_.play_wave_image(click_.data());
+  player_.play_wave_image(click_);
   wait_while_speech_busy();
   player_.period_cutting = cutting;
 }
@@ -243,11 +243,11 @@ void TalkingServices::error_beep() {
   for (size_t k = 0; k < kBeepSamples; ++k) samples[k] = kPattern[k % 8];
   samples[kBeepSamples - 1] = 128;
   audio::build_wave_header(beep_.data(), kBeepSamples, 11025, 1, 8);
-  player_.play_wave_image(beep_.data());
+  player_.play_wave_image(beep_);
   wait_while_speech_busy();
 }
 
-void TalkingServices::play_sound_and_wait(const uint8_t* image) {
+void TalkingServices::play_sound_and_wait(std::span<const uint8_t> image) {
   wait_for_engine_speech();
   player_.play_wave_image(image);
   wait_while_speech_busy();

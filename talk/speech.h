@@ -69,10 +69,7 @@ class TalkingServices : public synth::SpeechOutput {
   void pause(int milliseconds);
   void tick();
   void error_beep();
-  void play_sound_and_wait(const uint8_t* image);
-  void play_sound_and_wait(std::span<const uint8_t> image) override {
-    play_sound_and_wait(image.data());
-  }
+  void play_sound_and_wait(std::span<const uint8_t> image) override;
   void set_playback(const synth::PlaybackSwitches& switches) override;
   void set_pause_lengths(const synth::PauseLengths& lengths) override { pauses = lengths; }
   void write_and_speak(std::string_view text);

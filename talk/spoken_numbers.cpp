@@ -44,7 +44,7 @@ void SpokenNumbers::collect(const std::string& name) {
 
 void SpokenNumbers::play_collected() {
   audio::build_wave_header(sound_.data(), static_cast<uint32_t>(collected_), 11025, 1, 8);
-  talk_.play_sound_and_wait(sound_.data());
+  talk_.play_sound_and_wait(sound_);
   talk_.wait_while_speech_busy();
   collected_ = 0;
 }

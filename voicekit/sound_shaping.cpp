@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "audio/wave_player.h"
+#include "riff/wave_format.h"
 
 namespace zorave::voicekit {
 namespace {
@@ -95,10 +95,8 @@ std::vector<uint8_t> to_unsigned_8bit(const std::vector<float>& samples) {
 }
 
 std::vector<uint8_t> wave_file_image(const std::vector<uint8_t>& samples, uint32_t rate) {
-  std::vector<uint8_t> image(audio::kWaveHeaderSize + samples.size());
-  audio::build_wave_header(image.data(), static_cast<uint32_t>(samples.size()), rate, 1, 8);
-  std::copy(samples.begin(), samples.end(), image.begin() + audio::kWaveHeaderSize);
-  return image;
+  return riff::wave_image(samples,
+                          {.samples_per_second = rate, .bits_per_sample = 8, .channels = 1});
 }
 
 }  // namespace zorave::voicekit

@@ -2,48 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <optional>
+#include <span>
+
+#include "riff/wave_image.h"
 
 namespace zorave::platform {
 namespace {
 
-constexpr size_t kHeaderSize = 44;
-constexpr int kLargestRate = 192000;
+constexpr uint32_t kLargestRate = 192000;
 constexpr int kBeepRate = 11025;
 constexpr double kBeepHz = 1000.0;
 constexpr double kBeepSeconds = 0.12;
 constexpr double kBeepLoudness = 9000.0;
 constexpr uint16_t kDeviceFrames = 256;
 
-uint32_t read32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-uint16_t read16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 std::vector<int16_t> wave_image_samples(const uint8_t* image, size_t size, int& rate) {
   std::vector<int16_t> samples;
   rate = 0;
-  if (image == nullptr || size < kHeaderSize || std::memcmp(image, "RIFF", 4) != 0) return samples;
-  const uint16_t channels = read16(image + 22);
-  const uint32_t samples_per_second = read32(image + 24);
-  const uint16_t bits = read16(image + 34);
-  const size_t length = std::min<size_t>(read32(image + 40), size - kHeaderSize);
-  if (channels == 0 || samples_per_second == 0 || samples_per_second > kLargestRate ||
-      (bits != 8 && bits != 16)) {
+  if (image == nullptr) return samples;
+  const std::optional<riff::ImageSamples> found =
+      riff::find_image_samples(std::span<const uint8_t>(image, size));
+  if (!found) return samples;
+  const riff::PcmFormat& format = found->format;
+  if (format.channels == 0 || format.samples_per_second == 0 ||
+      format.samples_per_second > kLargestRate ||
+      (format.bits_per_sample != 8 && format.bits_per_sample != 16)) {
     return samples;
   }
-  const size_t frame = size_t{channels} * (bits / 8);
-  const uint8_t* data = image + kHeaderSize;
-  for (size_t at = 0; at + frame <= length; at += frame) {
-    samples.push_back(bits == 8 ? static_cast<int16_t>((data[at] - 128) * 256)
-                                : static_cast<int16_t>(read16(data + at)));
+  // The first channel of each whole frame.
+  const size_t frame = format.block_align();
+  const std::span<const uint8_t> data = found->samples;
+  for (size_t at = 0; at + frame <= data.size(); at += frame) {
+    samples.push_back(riff::sample_value(data.data() + at, format.bits_per_sample));
   }
-  rate = static_cast<int>(samples_per_second);
+  rate = static_cast<int>(format.samples_per_second);
   return samples;
 }
 

@@ -44,8 +44,9 @@ class SdlTonePlayer : public TonePlayer {
   size_t once_position_ = 0;
 };
 
-// The samples of a PCM WAV image (a 44-byte header and its data) as 16-bit
-// mono, with its rate; empty when the image is not one.
+// The samples of a PCM WAV image as 16-bit mono (the first channel of
+// each frame), with its rate; empty when the image is not one. Nothing
+// past `size` bytes is read.
 std::vector<int16_t> wave_image_samples(const uint8_t* image, size_t size, int& rate);
 
 }  // namespace zorave::platform

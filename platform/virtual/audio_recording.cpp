@@ -1,9 +1,12 @@
 #include "platform/virtual/audio_recording.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
+
+#include "riff/wave_format.h"
 
 namespace zorave::platform {
 namespace {
@@ -51,11 +54,7 @@ double frame_value(const HeardSound& sound, uint64_t frame) {
   const uint8_t* at = sound.bytes + (frame * sound.format.block_align() - sound.stream_offset);
   double sum = 0;
   for (uint16_t channel = 0; channel < sound.format.channels; ++channel, at += width) {
-    if (width == 1) {
-      sum += (static_cast<int>(at[0]) - 128) * 256;
-    } else {
-      sum += static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
-    }
+    sum += riff::sample_value(at, sound.format.bits_per_sample);
   }
   return sum / sound.format.channels;
 }
@@ -105,24 +104,6 @@ void mix_placed(const std::vector<Placed>& placed, size_t& first_live, uint64_t 
   }
 }
 
-void put_u32(std::string& to, uint32_t value) {
-  for (int k = 0; k < 4; ++k) to.push_back(static_cast<char>(value >> (8 * k)));
-}
-
-std::string recording_header(uint32_t data_bytes) {
-  std::string header = "RIFF";
-  put_u32(header, data_bytes + 36);
-  header += "WAVEfmt ";
-  put_u32(header, 16);
-  header += std::string("\x01\x00\x01\x00", 4);  // PCM, one channel
-  put_u32(header, kRecordingRate);
-  put_u32(header, kRecordingRate * 2);
-  header += std::string("\x02\x00\x10\x00", 4);  // block of 2 bytes, 16 bits
-  header += "data";
-  put_u32(header, data_bytes);
-  return header;
-}
-
 }  // namespace
 
 std::vector<HeardSound> heard_sounds(const VirtualWaveOut& device) {
@@ -146,21 +127,22 @@ bool write_audio_recording(const std::string& path, const std::vector<HeardSound
                            uint64_t length_ms) {
   const uint64_t samples = std::min<uint64_t>(length_ms * kRecordingRate / 1000, kLargestData / 2);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  const std::string header = recording_header(static_cast<uint32_t>(samples * 2));
-  file.write(header.data(), static_cast<std::streamsize>(header.size()));
+  std::array<uint8_t, riff::kHeaderSize> header;
+  riff::write_header(header, static_cast<uint32_t>(samples * 2),
+                     {.samples_per_second = kRecordingRate, .bits_per_sample = 16, .channels = 1});
+  file.write(reinterpret_cast<const char*>(header.data()),
+             static_cast<std::streamsize>(header.size()));
   const std::vector<Placed> placed = place_all(sounds);
   size_t first_live = 0;
   std::vector<int16_t> chunk(kChunk);
-  std::vector<char> bytes(kChunk * 2);
+  std::vector<uint8_t> bytes(kChunk * 2);
   for (uint64_t first = 0; first < samples && file; first += kChunk) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(kChunk, samples - first));
     mix_placed(placed, first_live, first, count, chunk.data());
-    for (size_t k = 0; k < count; ++k) {
-      const auto value = static_cast<uint16_t>(chunk[k]);
-      bytes[2 * k] = static_cast<char>(value & 0xFF);
-      bytes[2 * k + 1] = static_cast<char>(value >> 8);
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(count * 2));
+    for (size_t k = 0; k < count; ++k)
+      riff::write_u16(&bytes[2 * k], static_cast<uint16_t>(chunk[k]));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(count * 2));
   }
   file.close();
   return !file.fail();

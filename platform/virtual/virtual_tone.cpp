@@ -1,9 +1,11 @@
 #include "platform/virtual/virtual_tone.h"
 
+#include "riff/wave_format.h"
+
 namespace zorave::platform {
 namespace {
 
-constexpr size_t kHeaderSize = 44;
+constexpr size_t kHeaderSize = riff::kHeaderSize;
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/little_endian.h"
 #include "platform/virtual/virtual_platform.h"
+#include "riff/little_endian.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
@@ -57,12 +57,12 @@ TEST(AudioRecording, WritesTheWholeRunWithSilenceAndCutsAtTheEnd) {
   ASSERT_EQ(file.size(), 44u + 2 * 33075);
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(audio::read_u32(bytes + 4), 36u + 2 * 33075);
-  EXPECT_EQ(audio::read_u32(bytes + 24), 22050u);
-  EXPECT_EQ(audio::read_u16(bytes + 34), 16u);
-  EXPECT_EQ(audio::read_u32(bytes + 40), 2u * 33075);
+  EXPECT_EQ(riff::read_u32(bytes + 4), 36u + 2 * 33075);
+  EXPECT_EQ(riff::read_u32(bytes + 24), 22050u);
+  EXPECT_EQ(riff::read_u16(bytes + 34), 16u);
+  EXPECT_EQ(riff::read_u32(bytes + 40), 2u * 33075);
   const auto sample = [&](size_t k) {
-    return static_cast<int16_t>(audio::read_u16(bytes + 44 + 2 * k));
+    return static_cast<int16_t>(riff::read_u16(bytes + 44 + 2 * k));
   };
   EXPECT_EQ(sample(0), 0);
   EXPECT_EQ(sample(22049), 0);
@@ -91,9 +91,7 @@ TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
   const std::string file = testing::read_file(dir / "heard.wav");
   ASSERT_EQ(file.size(), 44u + 2 * 44100);
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data()) + 44;
-  const auto sample = [&](size_t k) {
-    return static_cast<int16_t>(audio::read_u16(bytes + 2 * k));
-  };
+  const auto sample = [&](size_t k) { return static_cast<int16_t>(riff::read_u16(bytes + 2 * k)); };
   EXPECT_EQ(sample(5512), 0);
   EXPECT_EQ(sample(5513), 32512);
   EXPECT_EQ(sample(11024), 32512);

@@ -2,29 +2,38 @@
 // room for the malformed shapes the tests need.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "riff/wave_format.h"
 
 namespace zorave::testing {
 
 inline std::string le32(uint32_t value) {
   std::string out;
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>(value >> (8 * k)));
+  riff::append_little_endian(out, value, 4);
   return out;
 }
 
 inline std::string le16(uint16_t value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  std::string out;
+  riff::append_little_endian(out, value, 2);
+  return out;
 }
 
 inline std::string block(const std::string& name, const std::string& body) {
   return name + le32(static_cast<uint32_t>(body.size())) + body;
 }
 
+// The 16 bytes of a PCM format block.
 inline std::string format_body(uint32_t rate, uint16_t channels, uint16_t bits) {
-  const uint16_t align = static_cast<uint16_t>(channels * (bits / 8));
-  return le16(1) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
+  std::array<uint8_t, riff::kHeaderSize> header;
+  riff::write_header(header, 0,
+                     {.samples_per_second = rate, .bits_per_sample = bits, .channels = channels});
+  return std::string(header.begin() + riff::kFormatOffset,
+                     header.begin() + riff::kFormatOffset + riff::kPcmFormatSize);
 }
 
 // A whole file: RIFF header, format block, `between` (other blocks), data.

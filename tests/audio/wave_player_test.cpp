@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "audio/period_cutting.h"
+#include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/audio/wav_builder.h"
 #include "tests/support/temp_dir.h"
@@ -196,8 +198,8 @@ TEST_F(WavePlayerTest, PeriodCuttingNarrowsAndCutsMonoOnly) {
 TEST_F(WavePlayerTest, SoundsOfOneFormatFollowEachOtherOnTheOpenDevice) {
   std::vector<uint8_t> image(kWaveHeaderSize + 11025);
   build_wave_header(image.data(), 11025, 11025, 1, 8);
-  player_->play_wave_image(image.data());
-  player_->play_wave_image(image.data());
+  player_->play_wave_image(image);
+  player_->play_wave_image(image);
   EXPECT_EQ(now(), 0u);  // each returns once queued
   wait_until_quiet();
   ASSERT_EQ(played().size(), 2u);
@@ -212,8 +214,8 @@ TEST_F(WavePlayerTest, AnotherFormatWaitsForTheSoundBeforeIt) {
   build_wave_header(first.data(), 11025, 11025, 1, 8);
   std::vector<uint8_t> second(kWaveHeaderSize + 32000);
   build_wave_header(second.data(), 32000, 16000, 1, 16);
-  player_->play_wave_image(first.data());
-  player_->play_wave_image(second.data());
+  player_->play_wave_image(first);
+  player_->play_wave_image(second);
   EXPECT_EQ(now(), 1000u);  // the second call waited for the first sound
   wait_until_quiet();
   ASSERT_EQ(played().size(), 2u);
@@ -221,6 +223,25 @@ TEST_F(WavePlayerTest, AnotherFormatWaitsForTheSoundBeforeIt) {
   EXPECT_EQ(played()[1].start_us, 1000000u);
   EXPECT_EQ(device().opens(), 2);
   EXPECT_EQ(device().closes_while_playing(), 0);
+}
+
+TEST_F(WavePlayerTest, AnImageIsNeverReadPastItsSpanWhateverItsHeaderStates) {
+  // A 16 kHz 16-bit image whose header claims a second of sound, in a
+  // buffer that holds only 1000 sample bytes: only those are played.
+  const std::string samples = pattern(1000);
+  std::vector<uint8_t> image(kWaveHeaderSize);
+  build_wave_header(image.data(), 32000, 16000, 1, 16);
+  image.insert(image.end(), samples.begin(), samples.end());
+  player_->play_wave_image(image);
+  wait_until_quiet();
+  ASSERT_EQ(played().size(), 1u);
+  EXPECT_EQ(played()[0].format, (WaveFormat{16000, 16, 1}));
+  EXPECT_EQ(played()[0].bytes, bytes_of(samples));
+
+  // Cut inside the data block's header, it plays nothing.
+  player_->play_wave_image(std::span(image).first(kWaveHeaderSize - 2));
+  wait_until_quiet();
+  EXPECT_EQ(played().size(), 1u);
 }
 
 TEST_F(WavePlayerTest, ABusyDeviceIsTriedAgainEvery100MsUpTo100Times) {
@@ -292,7 +313,7 @@ TEST_F(WavePlayerTest, BufferReturnErrorsAreShownThenALineIsAwaited) {
 TEST_F(WavePlayerTest, StopWaveCutsTheSoundAndWavePlayingStopsOnAKey) {
   std::vector<uint8_t> image(kWaveHeaderSize + 3 * 11025);
   build_wave_header(image.data(), 3 * 11025, 11025, 1, 8);
-  player_->play_wave_image(image.data());
+  player_->play_wave_image(image);
   console_->pumped_delay(500);
   EXPECT_TRUE(player_->wave_playing());
   player_->stop_wave();
@@ -301,14 +322,14 @@ TEST_F(WavePlayerTest, StopWaveCutsTheSoundAndWavePlayingStopsOnAKey) {
   ASSERT_EQ(played().size(), 1u);
   EXPECT_EQ(played()[0].heard, 5512u);
 
-  player_->play_wave_image(image.data());
+  player_->play_wave_image(image);
   type_now('k');
   EXPECT_FALSE(player_->wave_playing());
   EXPECT_FALSE(device().is_open());
   EXPECT_EQ(played()[1].heard, 0u);
   // With stop on key off, the key does not stop it.
   player_->stop_on_key = false;
-  player_->play_wave_image(image.data());
+  player_->play_wave_image(image);
   EXPECT_TRUE(player_->wave_playing());
 }
 

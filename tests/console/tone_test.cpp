@@ -4,13 +4,13 @@
 
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_tone.h"
+#include "riff/little_endian.h"
 
 namespace zorave::console {
 namespace {
 
 uint32_t read32(const std::vector<uint8_t>& image, size_t at) {
-  return uint32_t{image[at]} | (uint32_t{image[at + 1]} << 8) | (uint32_t{image[at + 2]} << 16) |
-         (uint32_t{image[at + 3]} << 24);
+  return riff::read_u32(image.data() + at);
 }
 
 TEST(Tone, RecordingOfASquareWave) {

@@ -15,8 +15,11 @@
 
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
+#include "riff/little_endian.h"
+#include "riff/wave_format.h"
 #include "synth/speech_output.h"
 #include "synth/synthesizer.h"
+#include "synth/unit_index_writer.h"
 #include "talk/config.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,7 +80,7 @@ inline std::vector<SampleRun> runs_of(const std::vector<uint8_t>& samples) {
 
 inline std::string little_endian(uint32_t value, int bytes) {
   std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  riff::append_little_endian(out, value, bytes);
   return out;
 }
 
@@ -88,11 +91,8 @@ inline std::pair<std::string, std::string> unit_database(std::vector<Unit> units
   std::string index;
   std::string data;
   for (const Unit& unit : units) {
-    std::string name = unit.name.substr(0, 8);
-    index += static_cast<char>(name.size());
-    index += name + std::string(8 - name.size(), '\0');
-    index += little_endian(static_cast<uint32_t>(unit.length), 2);
-    index += little_endian(static_cast<uint32_t>(data.size()), 4);
+    synth::append_index_entry(index, unit.name, static_cast<uint16_t>(unit.length),
+                              static_cast<uint32_t>(data.size()));
     data += std::string(unit.length, static_cast<char>(unit.value));
   }
   return {index, data};
@@ -100,11 +100,10 @@ inline std::pair<std::string, std::string> unit_database(std::vector<Unit> units
 
 // A RIFF file with a format block and a data block of `count` samples.
 inline std::string wave_file(size_t count, uint8_t value) {
-  std::string fmt = little_endian(1, 2) + little_endian(1, 2) + little_endian(11025, 4) +
-                    little_endian(11025, 4) + little_endian(1, 2) + little_endian(8, 2);
-  return "RIFF" + little_endian(static_cast<uint32_t>(36 + count), 4) + "WAVE" + "fmt " +
-         little_endian(16, 4) + fmt + "data" + little_endian(static_cast<uint32_t>(count), 4) +
-         std::string(count, static_cast<char>(value));
+  const std::vector<uint8_t> samples(count, value);
+  const std::vector<uint8_t> image =
+      riff::wave_image(samples, {.samples_per_second = 11025, .bits_per_sample = 8, .channels = 1});
+  return std::string(image.begin(), image.end());
 }
 
 // A family directory with the settings file, the letters and diphone

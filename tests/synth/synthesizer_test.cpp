@@ -115,6 +115,38 @@ TEST_F(SynthesizerTest, StartUpFailures) {
   EXPECT_EQ(synthesizer().database_name(), "");
 }
 
+TEST_F(SynthesizerTest, AnIndexLargerThanAnyInventoryIsADamagedDatabase) {
+  standard_setup(kUnits);
+  const std::string path = diphones() + "/TESTE.IND";
+  // Sparse files: the refused ones must not be read to be refused.
+  const struct {
+    uint64_t size;
+    int code;
+  } cases[] = {
+      {synth::UnitIndex::kLargestFileSize, 0},
+      {synth::UnitIndex::kLargestFileSize + 1, 1},
+      {uint64_t{3} << 30, 1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::resize_file(path, c.size);
+    synthesizer_.reset();
+    EXPECT_EQ(start(), c.code) << c.size;
+  }
+  // The largest index that opens holds 65535 entries; the last one is found.
+  std::string index;
+  for (size_t k = 0; k + 1 < synth::UnitIndex::kLargestCount; ++k) {
+    synth::append_index_entry(index, "$A", 1, 0);
+  }
+  synth::append_index_entry(index, "$ZA", 1200, 0);
+  index += std::string(synth::UnitIndex::kEntrySize - 1, 'x');
+  ASSERT_EQ(index.size(), synth::UnitIndex::kLargestFileSize);
+  root_.write("difones/TESTE.IND", index);
+  root_.write("difones/TESTE.DIF", std::string(1200, '\x40'));
+  synthesizer_.reset();
+  ASSERT_EQ(start(), 0);
+  EXPECT_EQ(heard("[zA]"), (Runs{{0x40, 1200}}));
+}
+
 TEST_F(SynthesizerTest, DirectoriesComeFromTheSystemCopyOfTheSettings) {
   standard_setup(kUnits);
   // A copy in the start directory is not looked at for the directories.

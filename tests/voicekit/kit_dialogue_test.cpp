@@ -12,6 +12,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/voicekit/kit_reading.h"
 
 namespace zorave {
 namespace {
@@ -105,8 +106,7 @@ TEST(VoiceKitDialogue, AWordReadBackIsSynthesizedFromTheUnitDatabase) {
   int loudest = 0;
   for (size_t k = start; k < start + 13230; ++k) {
     const size_t at = 44 + 2 * k;
-    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(audio[at]) |
-                                             static_cast<uint8_t>(audio[at + 1]) << 8);
+    const auto sample = static_cast<int16_t>(testing::le16(audio, at));
     loudest = std::max(loudest, std::abs(int(sample)));
   }
   // Above what the noise that stands in for missing units reaches (40 of

@@ -8,17 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "riff/little_endian.h"
+
 namespace zorave::testing {
 
 inline uint32_t le32(const std::string& bytes, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+  return riff::read_u32(reinterpret_cast<const uint8_t*>(bytes.data() + at));
 }
 inline uint16_t le16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
+  return riff::read_u16(reinterpret_cast<const uint8_t*>(bytes.data() + at));
 }
 
 // The settings file as section -> key -> value (the first of each wins).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "synth/unit_index_writer.h"
 #include "voicekit/kit_file.h"
 
 namespace zorave::voicekit {
@@ -10,10 +11,6 @@ namespace {
 
 constexpr size_t kEntrySize = synth::UnitIndex::kEntrySize;
 constexpr size_t kNameCapacity = synth::UnitIndex::kNameCapacity;
-
-void put_little_endian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
-}
 
 }  // namespace
 
@@ -31,12 +28,8 @@ bool build_database_image(const UnitSounds& units, DatabaseImage& image, std::st
       error = "the unit " + name + " is longer than " + std::to_string(kLongestUnit) + " samples";
       return false;
     }
-    image.index.push_back(static_cast<uint8_t>(name.size()));
-    std::string padded = name;
-    padded.resize(kNameCapacity, '\0');
-    image.index.insert(image.index.end(), padded.begin(), padded.end());
-    put_little_endian(image.index, static_cast<uint32_t>(samples.size()), 2);
-    put_little_endian(image.index, static_cast<uint32_t>(image.data.size()), 4);
+    synth::append_index_entry(image.index, name, static_cast<uint16_t>(samples.size()),
+                              static_cast<uint32_t>(image.data.size()));
     image.data.insert(image.data.end(), samples.begin(), samples.end());
   }
   return true;

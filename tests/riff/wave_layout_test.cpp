@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "audio/little_endian.h"
-#include "audio/wave_file.h"
-#include "audio/wave_image.h"
-#include "audio/wave_player.h"
+#include "riff/little_endian.h"
+#include "riff/wave_format.h"
+#include "riff/wave_image.h"
+#include "riff/wave_reading.h"
 #include "tests/audio/wav_builder.h"
 
-namespace zorave::audio {
+namespace zorave::riff {
 namespace {
 
 using testing::block;
@@ -40,9 +40,10 @@ class StringSource : public ByteSource {
 };
 
 TEST(WaveHeader, HoldsTheFormatAndTheSampleCount) {
-  uint8_t image[kWaveHeaderSize];
-  std::memset(image, 0xEE, sizeof image);
-  build_wave_header(image, 256, 11025, 1, 8);
+  std::array<uint8_t, kHeaderSize> header;
+  header.fill(0xEE);
+  uint8_t* image = header.data();
+  write_header(header, 256, {11025, 8, 1});
   EXPECT_EQ(std::string(reinterpret_cast<char*>(image), 4), "RIFF");
   EXPECT_EQ(read_u32(image + 4), 292u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(image + 8), 8), "WAVEfmt ");
@@ -53,7 +54,7 @@ TEST(WaveHeader, HoldsTheFormatAndTheSampleCount) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(image + 36), 4), "data");
   EXPECT_EQ(read_u32(image + 40), 256u);
 
-  build_wave_header(image, 1000, 16000, 2, 16);
+  write_header(header, 1000, {16000, 16, 2});
   EXPECT_EQ(read_u16(image + 22), 2u);
   EXPECT_EQ(read_u32(image + 24), 16000u);
   EXPECT_EQ(read_u32(image + 28), 64000u);
@@ -66,12 +67,11 @@ TEST(WaveImage, FindsTheDataBlockAfterOtherBlocks) {
   const std::string file =
       wav_file(22050, 2, 16, std::string(40, 'x'), block("LIST", "info") + block("fact", ""));
   const std::vector<uint8_t> image = bytes_of(file);
-  WaveSamples found;
-  ASSERT_TRUE(find_image_samples(image.data(), image.size(), found));
-  EXPECT_EQ(found.count, 40u);
-  EXPECT_EQ(found.data, image.data() + file.size() - 40);
-  EXPECT_EQ(found.format, (platform::WaveFormat{22050, 16, 2}));
-  EXPECT_EQ(stated_image_size(image.data()), image.size());
+  const std::optional<ImageSamples> found = find_image_samples(image);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->samples.size(), 40u);
+  EXPECT_EQ(found->samples.data(), image.data() + file.size() - 40);
+  EXPECT_EQ(found->format, (PcmFormat{22050, 16, 2}));
 }
 
 TEST(WaveImage, NamesMatchInEitherCaseAndNothingOutsideTheImageIsRead) {
@@ -79,26 +79,32 @@ TEST(WaveImage, NamesMatchInEitherCaseAndNothingOutsideTheImageIsRead) {
   file.replace(0, 4, "riff");
   file.replace(12, 4, "FMT ");
   file.replace(36, 4, "DATA");
-  WaveSamples found;
   std::vector<uint8_t> image = bytes_of(file);
-  ASSERT_TRUE(find_image_samples(image.data(), image.size(), found));
-  EXPECT_EQ(found.count, 4u);
+  ASSERT_TRUE(find_image_samples(image));
+  EXPECT_EQ(find_image_samples(image)->samples.size(), 4u);
 
-  // A data block stating more than there is is cut to what there is; one
-  // that is missing, or a block size that jumps past the end, finds nothing.
+  // A data block stating more than there is is cut to what there is, and
+  // so is one whose RIFF size states more than the span holds; one that is
+  // missing, or a block size that jumps past the end, finds nothing.
   std::string oversized = wav_file(11025, 1, 8, "abcd");
   oversized.replace(40, 4, le32(0xFFFFFFFF));
+  oversized.replace(4, 4, le32(0xFFFFFFFF));
   image = bytes_of(oversized);
-  ASSERT_TRUE(find_image_samples(image.data(), image.size(), found));
-  EXPECT_EQ(found.count, 4u);
+  ASSERT_TRUE(find_image_samples(image));
+  EXPECT_EQ(find_image_samples(image)->samples.size(), 4u);
+  EXPECT_EQ(find_image_samples(std::span(image).first(46))->samples.size(), 2u);
   const std::string no_data = "RIFF" + le32(36) + "WAVE" +
                               block("fmt ", testing::format_body(11025, 1, 8)) + "LIST" +
                               le32(0xFFFFFFF0);
   image = bytes_of(no_data);
-  EXPECT_FALSE(find_image_samples(image.data(), image.size(), found));
+  EXPECT_FALSE(find_image_samples(image));
   image = bytes_of(wav_file(11025, 1, 8, "abcd").replace(12, 4, "LIST"));
-  EXPECT_FALSE(find_image_samples(image.data(), image.size(), found));
-  EXPECT_FALSE(find_image_samples(image.data(), 20, found));
+  EXPECT_FALSE(find_image_samples(image));
+  image = bytes_of(wav_file(11025, 1, 8, "abcd"));
+  EXPECT_FALSE(find_image_samples(std::span(image).first(20)));
+  // The RIFF size ends the walk even when the span goes on.
+  image = bytes_of(wav_file(11025, 1, 8, "abcd").replace(4, 4, le32(20)));
+  EXPECT_FALSE(find_image_samples(image));
 }
 
 struct HeaderCase {
@@ -107,6 +113,8 @@ struct HeaderCase {
   bool readable;
   uint32_t data_size;
 };
+
+constexpr HeaderRules kStrict{.block_names = NameCase::kExact, .pcm_format_required = true};
 
 std::string with_u32(std::string bytes, size_t at, uint32_t value) {
   return bytes.replace(at, 4, le32(value));
@@ -138,29 +146,57 @@ TEST(WaveFileHeaders, AcceptOnlyARiffFileWithFormatThenData) {
   for (const HeaderCase& c : cases) {
     StringSource source(c.bytes);
     uint8_t scratch[16];
-    WaveFileHeaders headers;
-    EXPECT_EQ(read_wave_headers(source, scratch, sizeof scratch, headers), c.readable) << c.name;
+    WaveHeaders headers;
+    EXPECT_EQ(read_wave_headers(source, scratch, kStrict, headers), c.readable) << c.name;
     if (c.readable) {
       EXPECT_EQ(headers.data_size, c.data_size) << c.name;
     }
   }
   StringSource source(good);
   uint8_t scratch[16];
-  WaveFileHeaders headers;
-  ASSERT_TRUE(read_wave_headers(source, scratch, sizeof scratch, headers));
-  EXPECT_EQ(headers.format, (platform::WaveFormat{16000, 16, 1}));
+  WaveHeaders headers;
+  ASSERT_TRUE(read_wave_headers(source, scratch, kStrict, headers));
+  EXPECT_EQ(headers.format, (PcmFormat{16000, 16, 1}));
   EXPECT_EQ(source.position(), 44u);
 }
 
-TEST(WaveFileHeaders, PiecesNeverLeaveALastPieceBelow257Bytes) {
-  EXPECT_EQ(next_file_piece(100), 100u);
-  EXPECT_EQ(next_file_piece(65534), 65534u);
-  EXPECT_EQ(next_file_piece(65535), 65278u);
-  EXPECT_EQ(next_file_piece(65600), 65278u);
-  EXPECT_EQ(next_file_piece(65789), 65278u);
-  EXPECT_EQ(next_file_piece(65790), 65534u);
-  EXPECT_EQ(next_file_piece(0xFFFFFFFFull), 65534u);
+TEST(WaveFileHeaders, LenientRulesTakeAnyCaseAndAnyFormatBlock) {
+  constexpr HeaderRules kLenient{.block_names = NameCase::kAny, .pcm_format_required = false};
+  const std::string upper =
+      wav_file(11025, 1, 8, "abc").replace(12, 4, "FMT ").replace(36, 4, "DATA");
+  const std::string short_format =
+      "RIFF" + le32(0) + "WAVE" + block("fmt ", "xy") + block("data", "abcd");
+  struct Case {
+    std::string bytes;
+    bool strict;
+    bool lenient;
+  };
+  for (const Case& c : {Case{upper, false, true}, Case{short_format, false, true}}) {
+    for (const bool lenient : {false, true}) {
+      StringSource source(c.bytes);
+      uint8_t scratch[16];
+      WaveHeaders headers;
+      EXPECT_EQ(read_wave_headers(source, scratch, lenient ? kLenient : kStrict, headers),
+                lenient ? c.lenient : c.strict);
+    }
+  }
+  StringSource source(short_format);
+  uint8_t scratch[16];
+  WaveHeaders headers;
+  ASSERT_TRUE(read_wave_headers(source, scratch, kLenient, headers));
+  EXPECT_EQ(headers.format, PcmFormat{});
+  EXPECT_EQ(headers.data_size, 4u);
+  EXPECT_EQ(source.position(), 30u);
+}
+
+TEST(PcmSamples, EightBitIsUnsignedAndSixteenBitSigned) {
+  const uint8_t bytes[] = {128, 0, 255, 0x00, 0x80, 0xFF, 0x7F};
+  EXPECT_EQ(sample_value(bytes, 8), 0);
+  EXPECT_EQ(sample_value(bytes + 1, 8), -32768);
+  EXPECT_EQ(sample_value(bytes + 2, 8), 127 * 256);
+  EXPECT_EQ(sample_value(bytes + 3, 16), -32768);
+  EXPECT_EQ(sample_value(bytes + 5, 16), 32767);
 }
 
 }  // namespace
-}  // namespace zorave::audio
+}  // namespace zorave::riff

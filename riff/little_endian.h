@@ -1,10 +1,10 @@
-// Reading and writing little-endian numbers in byte arrays, as RIFF files
+// Little-endian numbers in byte arrays, as RIFF files and the unit index
 // store them.
 #pragma once
 
 #include <cstdint>
 
-namespace zorave::audio {
+namespace zorave::riff {
 
 inline uint16_t read_u16(const uint8_t* at) {
   return static_cast<uint16_t>(at[0] | (at[1] << 8));
@@ -24,19 +24,12 @@ inline void write_u32(uint8_t* at, uint32_t value) {
   for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
 }
 
-// True when the four bytes at `at` spell `name` (four characters); with
-// `any_case`, letters match in either case.
-inline bool is_block_name(const uint8_t* at, const char* name, bool any_case) {
-  for (int k = 0; k < 4; ++k) {
-    uint8_t a = at[k];
-    uint8_t b = static_cast<uint8_t>(name[k]);
-    if (any_case) {
-      if (a >= 'a' && a <= 'z') a = static_cast<uint8_t>(a - 32);
-      if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
-    }
-    if (a != b) return false;
-  }
-  return true;
+// Appends the low `bytes` bytes of `value`, lowest first, to a byte string
+// or vector.
+template <typename Bytes>
+void append_little_endian(Bytes& out, uint32_t value, int bytes) {
+  using Byte = typename Bytes::value_type;
+  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<Byte>((value >> (8 * k)) & 0xFF));
 }
 
-}  // namespace zorave::audio
+}  // namespace zorave::riff

@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/encoding.h"
-
-#ifndef ZORAVE_FAMILY_DIR
-#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
-#endif
-
 namespace zorave::synth {
 namespace {
-
-constexpr const char* kSettingsFile = "ZORAVE.INI";
-constexpr const char* kSection = "TRADUTOR";
 
 uint32_t little_endian(const uint8_t* bytes, int count) {
   uint32_t value = 0;
   for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
   return value;
-}
-
-std::string with_separator(std::string directory) {
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  return directory;
 }
 
 std::optional<std::vector<uint8_t>> read_whole(const std::string& path) {
@@ -60,27 +46,8 @@ std::optional<UnitEntry> UnitIndex::find(std::string_view name) const {
   return std::nullopt;
 }
 
-DirectoryDefaults installed_directory_defaults() {
-  const std::string family = with_separator(platform::utf8_to_cp1252(ZORAVE_FAMILY_DIR));
-  return DirectoryDefaults{family + "som/letras", family + "som/difones"};
-}
-
-std::string read_directory_setting(platform::Profile& profile, platform::FileSystem& files,
-                                   const std::string& key, const std::string& fallback) {
-  std::string directory = profile.get_string(kSection, key, fallback, kSettingsFile);
-  if (directory.size() > kDirectoryCapacity) directory.resize(kDirectoryCapacity);
-  if (directory.empty() || !files.can_enter_directory(directory)) return "";
-  return with_separator(std::move(directory));
-}
-
-bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files,
-                         const std::string& database_name, const DirectoryDefaults& defaults) {
-  close();
-  directories_.letters = read_directory_setting(profile, files, "dirLetras", defaults.letters);
-  if (directories_.letters.empty()) return false;
-  directories_.diphones = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
-  if (directories_.diphones.empty()) return false;
-  return open_files(database_name);
+bool usable_directory(platform::FileSystem& files, const std::string& directory) {
+  return !directory.empty() && files.can_enter_directory(directory);
 }
 
 bool VoiceDatabase::open_in(const DatabaseDirectories& directories,

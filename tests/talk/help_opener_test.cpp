@@ -30,7 +30,7 @@ const std::string kHostile = "a b'\"; rm -rf ~ $(reboot) `id` &|<>*?\\ $HOME";
 class HelpOpenerTest : public ::testing::Test {
  protected:
   void start(const std::string& settings) {
-    dir_.write("sys/ZORAVE.INI", settings);
+    dir_.write("sys/" + config::kSettingsFileName, settings);
     platform::VirtualOptions options;
     options.system_directory = dir_ / "sys";
     options.throw_at_end = true;
@@ -42,8 +42,9 @@ class HelpOpenerTest : public ::testing::Test {
     log_ = std::make_unique<SoundLog>(virtual_->clock());
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
     talk_->engine_speech_pending = false;
-    configuration_ = std::make_unique<Configuration>(
-        platform.profile, platform.files, start_directory_from(platform.files.current_directory()));
+    configuration_ = std::make_unique<config::Configuration>(
+        platform.profile, platform.files,
+        config::start_directory_from(platform.files.current_directory()));
     opener_ = std::make_unique<HelpOpener>(*configuration_, platform.files,
                                            shell ? *shell : platform.shell, *talk_);
   }
@@ -58,7 +59,7 @@ class HelpOpenerTest : public ::testing::Test {
   std::unique_ptr<EngineDispatch> engines_;
   std::unique_ptr<SoundLog> log_;
   std::unique_ptr<TalkingServices> talk_;
-  std::unique_ptr<Configuration> configuration_;
+  std::unique_ptr<config::Configuration> configuration_;
   std::unique_ptr<HelpOpener> opener_;
 };
 

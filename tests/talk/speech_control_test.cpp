@@ -24,7 +24,7 @@ struct OpenedEngine : SpeechEngine {
 };
 
 // Speech start-up on the virtual platform over the smallest installation,
-// with `settings` added to its ZORAVE.INI.
+// with `settings` added to its settings file.
 class SpeechControlTest : public ::testing::Test {
  protected:
   void start(const std::string& translator_keys, const std::string& settings = "",
@@ -40,13 +40,13 @@ class SpeechControlTest : public ::testing::Test {
     auto& platform = virtual_->platform();
     console_ = std::make_unique<console::Console>(platform);
     configuration_ =
-        std::make_unique<Configuration>(platform.profile, platform.files, dir_ / "start");
+        std::make_unique<config::Configuration>(platform.profile, platform.files, dir_ / "start");
     player_ = std::make_unique<audio::WavePlayer>(*console_, platform.wave_out);
     engines_ = std::make_unique<EngineDispatch>(*console_);
     log_ = std::make_unique<SoundLog>(virtual_->clock());
     talk_ = std::make_unique<TalkingServices>(platform, *console_, *player_, *engines_, *log_);
-    synthesizer_ = std::make_unique<synth::Synthesizer>(
-        synth::SynthesizerServices{platform.files, platform.profile, *configuration_, *talk_});
+    synthesizer_ =
+        std::make_unique<synth::Synthesizer>(synth::SynthesizerServices{platform.files, *talk_});
     control_ = std::make_unique<SpeechControl>(*console_, *configuration_, platform.profile, *talk_,
                                                *engines_, *synthesizer_);
     for (auto kind : {EngineKind::kSapi4, EngineKind::kSapi5})
@@ -71,7 +71,7 @@ class SpeechControlTest : public ::testing::Test {
   OpenedEngine engine_;
   std::unique_ptr<platform::VirtualPlatform> virtual_;
   std::unique_ptr<console::Console> console_;
-  std::unique_ptr<Configuration> configuration_;
+  std::unique_ptr<config::Configuration> configuration_;
   std::unique_ptr<audio::WavePlayer> player_;
   std::unique_ptr<EngineDispatch> engines_;
   std::unique_ptr<SoundLog> log_;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "synth/synthesizer.h"
 #include "talk/speech.h"
+#include "talk/synthesizer_settings.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
@@ -19,10 +21,10 @@ namespace {
 class SynthesisHeardTest : public ::testing::Test {
  protected:
   void start(const std::string& script, const std::string& speed_keys) {
-    root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
-                                      "\nDIRDIFONES=" + (root_ / "difones") +
-                                      "\n[SINTETIZADOR]\nDIFONES3=TESTE\nCORTEFON3=400\n" +
-                                      speed_keys);
+    root_.write("sys/" + config::kSettingsFileName,
+                "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
+                    "\nDIRDIFONES=" + (root_ / "difones") +
+                    "\n[SINTETIZADOR]\nDIFONES3=TESTE\nCORTEFON3=400\n" + speed_keys);
     root_.make_directory("letras");
     const auto [index, data] = unit_database({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
     root_.write("difones/TESTE.IND", index);
@@ -42,11 +44,10 @@ class SynthesisHeardTest : public ::testing::Test {
     engines_ = std::make_unique<talk::EngineDispatch>(*console_);
     log_ = std::make_unique<talk::SoundLog>(platform_->clock());
     speech_ = std::make_unique<talk::TalkingServices>(p, *console_, *player_, *engines_, *log_);
-    configuration_ = std::make_unique<talk::Configuration>(p.profile, p.files, root_ / "start");
-    synthesizer_ = std::make_unique<Synthesizer>(
-        SynthesizerServices{p.files, p.profile, *configuration_, *speech_});
-    synthesizer_->apply_synthesizer_settings(3);
-    ASSERT_EQ(synthesizer_->start_synthesizer(), 0);
+    configuration_ = std::make_unique<config::Configuration>(p.profile, p.files, root_ / "start");
+    synthesizer_ = std::make_unique<Synthesizer>(SynthesizerServices{p.files, *speech_});
+    synthesizer_->apply_synthesizer_settings(talk::read_speed_settings(*configuration_, 3));
+    ASSERT_EQ(synthesizer_->start_synthesizer(talk::read_database_directories(p.profile)), 0);
   }
   std::vector<uint8_t> heard_bytes() const {
     std::vector<uint8_t> bytes;
@@ -63,7 +64,7 @@ class SynthesisHeardTest : public ::testing::Test {
   std::unique_ptr<talk::EngineDispatch> engines_;
   std::unique_ptr<talk::SoundLog> log_;
   std::unique_ptr<talk::TalkingServices> speech_;
-  std::unique_ptr<talk::Configuration> configuration_;
+  std::unique_ptr<config::Configuration> configuration_;
   std::unique_ptr<Synthesizer> synthesizer_;
 };
 

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "platform/platform.h"
-#include "talk/config.h"
+#include "config/configuration.h"
 #include "talk/engine_dispatch.h"
 #include "talk/speech_engine.h"
 
@@ -19,7 +19,7 @@ namespace zorave::app {
 struct EngineServices {
   platform::Platform& platform;
   console::Console& console;
-  talk::Configuration& configuration;
+  config::Configuration& configuration;
 };
 
 struct EngineBackend {

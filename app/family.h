@@ -8,12 +8,12 @@
 
 #include "app/engine_backends.h"
 #include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/screen_review.h"
 #include "platform/platform.h"
 #include "synth/synthesizer.h"
-#include "talk/config.h"
 #include "talk/editor_speech.h"
 #include "talk/engine_dispatch.h"
 #include "talk/help_opener.h"
@@ -37,7 +37,7 @@ class Family {
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }
-  talk::Configuration& configuration() { return configuration_; }
+  config::Configuration& configuration() { return configuration_; }
   audio::WavePlayer& player() { return player_; }
   talk::EngineDispatch& engines() { return engines_; }
   talk::TalkingServices& talk() { return talk_; }
@@ -54,7 +54,7 @@ class Family {
  private:
   platform::Platform& platform_;
   console::Console console_;
-  talk::Configuration configuration_;
+  config::Configuration configuration_;
   audio::WavePlayer player_;
   talk::EngineDispatch engines_;
   talk::SoundLog log_;

@@ -7,9 +7,9 @@
 #include "app/letter_writer.h"
 #include "app/prompts.h"
 #include "app/run_state.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/files.h"
-#include "talk/config.h"
 
 namespace zorave::app {
 
@@ -31,7 +31,7 @@ class LetterPreparer {
 
   Family& family_;
   console::Console& console_;
-  talk::Configuration& configuration_;
+  config::Configuration& configuration_;
   platform::FileSystem& files_;
   RunState state_;
   Prompts prompts_;

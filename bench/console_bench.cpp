@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/virtual/virtual_platform.h"
@@ -25,13 +26,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kLines = 10000;
 
-// A system directory with its own ZORAVE.INI, removed at the end.
+// A system directory with its own settings file, removed at the end.
 class Settings {
  public:
   explicit Settings(const std::string& text) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorave-bench-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
-    std::ofstream(path_ + "/ZORAVE.INI") << text;
+    std::ofstream(path_ + "/" + config::kSettingsFileName) << text;
   }
   ~Settings() {
     std::error_code ignored;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
+
 extern char** environ;
 
 namespace {
@@ -54,7 +56,7 @@ void prepare(const fs::path& dir) {
   for (const char* name : {"regras.rgr", "portug.exc", "TESTE.IND", "TESTE.DIF"}) {
     write_file(dir / "difones" / name, "");
   }
-  write_file(dir / "ZORAVE.INI",
+  write_file(dir / zorave::config::kSettingsFileName,
              "[MENSIVO]\nENDERUSUARIO=eu@exemplo.br\nDIRENVIA=outbox\n"
              "[TRADUTOR]\nDIRLETRAS=letras\nDIRDIFONES=difones\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
 }

@@ -17,14 +17,12 @@
 
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/private_profile.h"
 #include "synth/exceptions.h"
 #include "synth/rules.h"
 #include "synth/synthesizer.h"
 #include "synth/translator.h"
 #include "synth/unit_index_writer.h"
 #include "synth/wave_capture.h"
-#include "talk/config.h"
 
 #ifndef ZORAVE_BENCH_DIR
 #define ZORAVE_BENCH_DIR "bench"
@@ -173,17 +171,14 @@ void BM_ConcatenateSentences(benchmark::State& state) {
   write_file(dir / "difones/BENCH.DIF", data);
   fs::copy_file(kRules, dir / "difones/regras.rgr");
   write_file(dir / "difones/portug.exc", "");
-  write_file(dir / "ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + (dir / "letras").string() +
-                                     "\nDIRDIFONES=" + (dir / "difones").string() +
-                                     "\n[SINTETIZADOR]\nDIFONES3=BENCH\nCORTEFON3=300\n"
-                                     "SOBRAFON3=400\nINTERPAL3=300\n");
   platform::PosixFileSystem files;
-  platform::PrivateProfile profile(dir.string());
-  talk::Configuration configuration(profile, files, dir.string());
   synth::WaveCapture capture;
-  synth::Synthesizer synthesizer({files, profile, configuration, capture});
-  synthesizer.apply_synthesizer_settings(3);
-  if (synthesizer.start_synthesizer() != 0) {
+  synth::Synthesizer synthesizer({files, capture});
+  synth::SpeedSettings settings;
+  settings.units = {"BENCH", 300, 400, 300};
+  synthesizer.apply_synthesizer_settings(settings);
+  if (synthesizer.start_synthesizer({(dir / "letras/").string(), (dir / "difones/").string()}) !=
+      0) {
     state.SkipWithError("the synthesizer did not start");
     return;
   }

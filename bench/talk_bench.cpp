@@ -17,6 +17,7 @@
 
 #include "app/family.h"
 #include "app/prompts.h"
+#include "config/configuration.h"
 #include "platform/posix/posix_event_queue.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_process.h"
@@ -80,9 +81,9 @@ fs::path prepare() {
   write_file(dir / "difones/TESTE.DIF", "");
   write_file(dir / "letras/_120.wav", recording(256));
   write_file(dir / "prompts/PCINIC.wav", recording(2205));
-  write_file(dir / "ZORAVE.INI", "[TRADUTOR]\nDIRLETRAS=" + (dir / "letras").string() +
-                                     "\nDIRDIFONES=" + (dir / "difones").string() +
-                                     "\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
+  write_file(dir / config::kSettingsFileName, "[TRADUTOR]\nDIRLETRAS=" + (dir / "letras").string() +
+                                                  "\nDIRDIFONES=" + (dir / "difones").string() +
+                                                  "\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
   return dir;
 }
 

@@ -13,6 +13,32 @@ constexpr int kCaretHeight = 2;
 // this above the bottom of the screen.
 constexpr int kScrollMargin = 32;
 
+// Sizes and positions from the platform are held to what a screen can hold
+// before any arithmetic, so that no window size or cell position overflows.
+constexpr int kLargestScreen = 1 << 16;
+constexpr int kLargestCell = 4 * kLargestCharacterSize;
+
+int on_screen(int position) {
+  return std::clamp(position, -kLargestScreen, kLargestScreen);
+}
+
+int screen_size(int size) {
+  return std::clamp(size, 0, kLargestScreen);
+}
+
+platform::Rect on_screen(const platform::Rect& rect) {
+  return {on_screen(rect.left), on_screen(rect.top), on_screen(rect.right), on_screen(rect.bottom)};
+}
+
+platform::DesktopMetrics on_screen(platform::DesktopMetrics desktop) {
+  desktop.screen = {screen_size(desktop.screen.width), screen_size(desktop.screen.height)};
+  desktop.work_area = on_screen(desktop.work_area);
+  desktop.frame_width = screen_size(desktop.frame_width);
+  desktop.frame_height = screen_size(desktop.frame_height);
+  desktop.caption_height = screen_size(desktop.caption_height);
+  return desktop;
+}
+
 int ceiling_division(int value, int divisor) {
   return (value + divisor - 1) / divisor;
 }
@@ -23,15 +49,16 @@ ConsoleWindow::ConsoleWindow(platform::Platform& platform, ScreenBuffer& screen)
     : window_(platform.window), platform_(platform), screen_(screen) {}
 
 bool ConsoleWindow::create() {
-  const platform::DesktopMetrics desktop = window_.desktop();
-  settings_ = read_display_settings(platform_.profile, desktop.work_area, face_name_);
+  settings_ = read_display_settings(platform_.profile, desktop().work_area, face_name_);
   screen_.set_text_attribute(settings_.text_attribute);
   window_.create_font(settings_.font);
   const platform::FontMetrics metrics = window_.font_metrics();
-  cell_width_ = std::max(metrics.average_width, 1);
-  cell_height_ = std::max(metrics.height + metrics.external_leading, 1);
-  ascent_ = metrics.ascent;
-  overhang_ = metrics.overhang;
+  const int height = std::clamp(metrics.height, 0, kLargestCell);
+  const int leading = std::clamp(metrics.external_leading, -kLargestCell, kLargestCell);
+  cell_width_ = std::clamp(metrics.average_width, 1, kLargestCell);
+  cell_height_ = std::clamp(height + leading, 1, kLargestCell);
+  ascent_ = std::clamp(metrics.ascent, -kLargestCell, kLargestCell);
+  overhang_ = std::clamp(metrics.overhang, -kLargestCell, kLargestCell);
   size_ = window_size();
   std::string title = platform_.process.program_path();
   if (title.size() > kTitleLimit) title.resize(kTitleLimit);
@@ -45,14 +72,18 @@ bool ConsoleWindow::create() {
   return true;
 }
 
+platform::DesktopMetrics ConsoleWindow::desktop() const {
+  return on_screen(window_.desktop());
+}
+
 platform::Size ConsoleWindow::window_size() const {
-  const platform::DesktopMetrics desktop = window_.desktop();
-  return {2 * desktop.frame_width + kColumns * cell_width_,
-          2 * desktop.frame_height + kRows * cell_height_ + desktop.caption_height};
+  const platform::DesktopMetrics d = desktop();
+  return {2 * d.frame_width + kColumns * cell_width_,
+          2 * d.frame_height + kRows * cell_height_ + d.caption_height};
 }
 
 void ConsoleWindow::set_size_limits() {
-  const platform::DesktopMetrics d = window_.desktop();
+  const platform::DesktopMetrics d = desktop();
   const platform::Size largest{
       std::min(kColumns * cell_width_, d.screen.width) + 2 * d.frame_width,
       std::min(d.caption_height + kRows * cell_height_, d.screen.height) + 2 * d.frame_height};
@@ -93,9 +124,9 @@ void ConsoleWindow::draw_row_part(int row, int first, int last) {
 
 void ConsoleWindow::scrolled() {
   if (!created_) return;
-  const platform::Rect place = window_.window_rect();
+  const platform::Rect place = on_screen(window_.window_rect());
   if (settings_.pixel_copy_scrolling && window_.is_active() &&
-      window_.desktop().screen.height - place.bottom > kScrollMargin) {
+      desktop().screen.height - place.bottom > kScrollMargin) {
     const platform::Rect grid = grid_rect();
     window_.scroll_up({0, cell_height_, grid.right, grid.bottom}, cell_height_);
     window_.fill({0, grid.bottom - cell_height_, grid.right, grid.bottom},
@@ -108,7 +139,7 @@ void ConsoleWindow::scrolled() {
 
 void ConsoleWindow::paint() {
   if (!created_) return;
-  const platform::Rect area = window_.begin_paint();
+  const platform::Rect area = on_screen(window_.begin_paint());
   if (!area.empty()) {
     const int first_column = std::clamp(area.left / cell_width_, 0, kColumns);
     const int last_column = std::clamp(ceiling_division(area.right, cell_width_), 0, kColumns);
@@ -156,6 +187,8 @@ void ConsoleWindow::on_right_button_up() {
 void ConsoleWindow::show_magnified(int x, int y) {
   // The point under the mouse stays where it is.
   const int zoom = settings_.zoom;
+  x = on_screen(x);
+  y = on_screen(y);
   const int left = std::max(0, x - x / zoom);
   const int top = std::max(0, y - y / zoom);
   window_.show_magnified({left, top, left + size_.width / zoom, top + size_.height / zoom});

@@ -47,6 +47,8 @@ class ConsoleWindow {
   void set_title(const std::string& title);
 
  private:
+  // The platform's desktop facts, held to what a screen can hold.
+  platform::DesktopMetrics desktop() const;
   platform::Size window_size() const;
   platform::Rect grid_rect() const;
   void set_size_limits();

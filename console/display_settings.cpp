@@ -1,9 +1,15 @@
 #include "console/display_settings.h"
 
+#include <algorithm>
+
+#include "config/numbers.h"
+#include "config/system_copy.h"
+
 namespace zorave::console {
 namespace {
 
-const std::string kSettingsFile = "ZORAVE.INI";
+using config::trimmed_number;
+
 const std::string kVideo = "VIDEO";
 // The settings are read into buffers of 80 characters.
 constexpr size_t kValueLimit = 79;
@@ -13,24 +19,6 @@ constexpr int kReferenceHeight = 734;
 constexpr int kReferenceCharWidth = 13;
 constexpr int kReferenceCharHeight = 28;
 constexpr int kDefaultForegroundWhenEmpty = 7;
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-int digit_value(char c, bool hexadecimal) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (!hexadecimal) return -1;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -46,9 +34,7 @@ class SettingsReader {
   explicit SettingsReader(platform::Profile& profile) : profile_(profile) {}
   std::string read(const std::string& section, const std::string& key,
                    const std::string& fallback) {
-    std::string value = profile_.get_string(section, key, fallback, kSettingsFile);
-    if (value.size() > kValueLimit) value.resize(kValueLimit);
-    return value;
+    return config::read_system_copy(profile_, section, key, fallback, kValueLimit);
   }
   std::string video(const std::string& key, const std::string& fallback) {
     return read(kVideo, key, fallback);
@@ -58,51 +44,26 @@ class SettingsReader {
   platform::Profile& profile_;
 };
 
-// A character size: the number set, or the share of the work area.
+// A character size: the number set, or the share of the work area; held
+// to what a screen can show, whatever the number.
 int character_size(const std::string& value, int work_area_size, int reference, int size) {
-  if (value.empty())
-    return static_cast<int>(static_cast<int64_t>(work_area_size) * size / reference);
   bool valid = false;
-  return static_cast<int>(settings_number(value, valid));
+  const int64_t pixels =
+      value.empty() ? int64_t{work_area_size} * size / reference : trimmed_number(value, valid);
+  return static_cast<int>(
+      std::clamp<int64_t>(pixels, -kLargestCharacterSize, kLargestCharacterSize));
 }
 
 uint8_t text_attribute(const std::string& background, const std::string& foreground) {
   bool valid = false;
-  const int64_t back = settings_number(background, valid);
-  const int64_t fore =
-      foreground.empty() ? kDefaultForegroundWhenEmpty : settings_number(foreground, valid);
+  // Only the low 8 bits count, so the sum is made without a sign.
+  const auto back = static_cast<uint64_t>(trimmed_number(background, valid));
+  const auto fore = foreground.empty() ? uint64_t{kDefaultForegroundWhenEmpty}
+                                       : static_cast<uint64_t>(trimmed_number(foreground, valid));
   return static_cast<uint8_t>((back * 16 + fore) & 0xFF);
 }
 
 }  // namespace
-
-int64_t settings_number(std::string_view text, bool& valid) {
-  text = trim_blanks(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  bool hexadecimal = false;
-  if (!text.empty() && text[0] == '$') {
-    hexadecimal = true;
-    text.remove_prefix(1);
-  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    hexadecimal = true;
-    text.remove_prefix(2);
-  }
-  // Kept modulo 2^64: only the low bits of a huge number count.
-  uint64_t value = 0;
-  size_t digits = 0;
-  for (; digits < text.size(); ++digits) {
-    const int digit = digit_value(text[digits], hexadecimal);
-    if (digit < 0) break;
-    value = value * (hexadecimal ? 16u : 10u) + static_cast<uint64_t>(digit);
-  }
-  valid = digits > 0 && digits == text.size();
-  if (negative) value = ~value + 1;
-  return static_cast<int64_t>(value);
-}
 
 ColourMap parse_colour_map(std::string_view value) {
   ColourMap map = identity_colour_map();
@@ -112,7 +73,7 @@ ColourMap parse_colour_map(std::string_view value) {
     const size_t comma = rest.find(',');
     if (comma == std::string::npos) break;
     bool valid = false;
-    map[entry] = static_cast<uint8_t>(settings_number(rest.substr(0, comma), valid) & 0xFF);
+    map[entry] = static_cast<uint8_t>(trimmed_number(rest.substr(0, comma), valid) & 0xFF);
     if (!valid) break;
     rest.erase(0, comma + 1);
   }

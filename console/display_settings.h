@@ -25,19 +25,17 @@ struct DisplaySettings {
   bool maximized = true;              // CANTOTELA
 };
 
-// Reads the settings from section VIDEO (and BRAILLE) of the system
-// configuration directory's ZORAVE.INI. The face name is read only while
+// The largest character width or height, in pixels, that a setting gives:
+// far more than 80 columns of any screen need.
+inline constexpr int kLargestCharacterSize = 1024;
+
+// Reads the settings from section VIDEO (and BRAILLE) of the system copy
+// of the settings file. The face name is read only while
 // `face_name` holds none; it keeps the name for the next creation.
 // The font weight stays the platform's choice: PESOLETRA would count only
 // for a weight set before the settings are read, and none is.
 DisplaySettings read_display_settings(platform::Profile& profile, const platform::Rect& work_area,
                                       std::optional<std::string>& face_name);
-
-// A number as the display settings read it: blanks around it ignored, an
-// optional sign, decimal digits, or hexadecimal ones after "$" or "0x".
-// `valid` is false when anything else is there (or no digit); the value is
-// then that of the digits read before.
-int64_t settings_number(std::string_view text, bool& valid);
 
 // The colour map of a TABCORES value: up to 16 comma-separated numbers,
 // each replacing the next entry of the identity map by its low 8 bits; a

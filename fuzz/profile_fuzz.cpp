@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/configuration.h"
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/posix/private_profile.h"
@@ -49,7 +50,7 @@ const std::vector<std::string>& fuzz_words() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string& directory = fuzz_scratch_directory();
-  if (!fuzz_write_file(directory + "/ZORAVE.INI", bytes)) return 0;
+  if (!fuzz_write_file(directory + "/" + zorave::config::kSettingsFileName, bytes)) return 0;
 
   zorave::platform::PrivateProfile profile(directory);
   std::string section;
@@ -57,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   names_from_first_line(bytes, section, key);
   const char* const fixed[][2] = {{"ZORAVE", "PGMZORAVE"}, {"zorave", "voz"}, {"", ""}};
   for (const auto& names : fixed) {
-    const std::string value = profile.get_string(names[0], names[1], "-", "ZORAVE.INI");
+    const std::string value =
+        profile.get_string(names[0], names[1], "-", zorave::config::kSettingsFileName);
     if (value.size() > 254) std::abort();
   }
-  const std::string value = profile.get_string(section, key, "", directory + "/ZORAVE.INI");
+  const std::string value =
+      profile.get_string(section, key, "", directory + "/" + zorave::config::kSettingsFileName);
   if (value.size() > 254) std::abort();
   return 0;
 }

@@ -15,12 +15,10 @@
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/private_profile.h"
 #include "synth/rules.h"
 #include "synth/synthesizer.h"
 #include "synth/unit_index_writer.h"
 #include "synth/wave_capture.h"
-#include "talk/config.h"
 
 namespace {
 
@@ -32,16 +30,12 @@ std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
   return bytes;
 }
 
-// The settings, an exceptions file and a unit database of a few units, one
-// of them pointing past the end of the data file.
+// An exceptions file and a unit database of a few units, one of them
+// pointing past the end of the data file.
 bool write_fixed_files(const std::string& directory) {
   const std::string index = entry("$A", 300, 0) + entry("$KA", 900, 300) + entry("$NN", 200, 1200) +
                             entry("$S", 5000, 1400) + entry("$ZA", 100, 999999);
-  return fuzz_write_file(directory + "/ZORAVE.INI",
-                         "[TRADUTOR]\ndirLetras=" + directory + "\nDIRDIFONES=" + directory +
-                             "\n[SINTETIZADOR]\nDIFONES1=F\nCORTEFON1=100\nSOBRAFON1=50\n"
-                             "INTERPAL1=150\n") &&
-         fuzz_write_file(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
+  return fuzz_write_file(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
          fuzz_write_file(directory + "/F.IND", index) &&
          fuzz_write_file(directory + "/F.DIF", std::string(1600, '\x50'));
 }
@@ -86,14 +80,14 @@ const std::vector<std::string>& fuzz_words() {
 // changes speed: each input is a release followed by a new start.
 struct Voice {
   explicit Voice(const std::string& directory)
-      : profile(directory),
-        configuration(profile, files, directory),
-        synthesizer(synth::SynthesizerServices{files, profile, configuration, capture}) {
-    synthesizer.apply_synthesizer_settings(1);
+      : directories{directory + "/", directory + "/"},
+        synthesizer(synth::SynthesizerServices{files, capture}) {
+    synth::SpeedSettings settings;
+    settings.units = {"F", 100, 50, 150};
+    synthesizer.apply_synthesizer_settings(settings);
   }
   platform::PosixFileSystem files;
-  platform::PrivateProfile profile;
-  talk::Configuration configuration;
+  synth::DatabaseDirectories directories;
   synth::WaveCapture capture;
   synth::Synthesizer synthesizer;
 };
@@ -111,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   synth::Synthesizer& synthesizer = voice.synthesizer;
   synthesizer.release_synthesizer();
-  if (synthesizer.start_synthesizer() != 0) std::abort();
+  if (synthesizer.start_synthesizer(voice.directories) != 0) std::abort();
   const std::string texts[] = {
       "casa livros d'\xE1gua a\xE7\xE3o, Whisky w3 BCD.",
       std::string(bytes.substr(0, 999)),

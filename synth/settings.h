@@ -1,15 +1,10 @@
-// The settings of the built-in synthesizer, one set per speech speed 1 to 5
-// in section "SINTETIZADOR" of the settings file: each key is followed by
-// the speed digit (speed 3 reads DIFONES3, CORTEFON3 and so on).
+// The settings of the built-in synthesizer: one set for each speech speed,
+// handed over by speech start-up.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-
-#include "talk/config.h"
 
 namespace zorave::synth {
 
@@ -50,17 +45,5 @@ struct SpeedSettings {
 
   bool operator==(const SpeedSettings&) const = default;
 };
-
-// The settings of one speed as the settings file gives them; a key that is
-// missing or not a number takes its documented value.
-SpeedSettings read_speed_settings(talk::Configuration& configuration, int speed);
-
-// A number only when the whole value reads as one by the lenient rules
-// (leading blanks, then a signed decimal or a hexadecimal number) and is
-// not empty.
-std::optional<int32_t> strict_number(std::string_view text);
-
-// On when the value is not empty and does not begin with "N" or "n".
-bool switch_value(std::string_view text);
 
 }  // namespace zorave::synth

@@ -1,21 +1,23 @@
 #include "synth/synthesizer.h"
 
-#include <utility>
-
 namespace zorave::synth {
 
-Synthesizer::Synthesizer(SynthesizerServices services, DirectoryDefaults defaults)
-    : services_(services), defaults_(std::move(defaults)), buffer_(services.output) {}
+Synthesizer::Synthesizer(SynthesizerServices services)
+    : services_(services), buffer_(services.output) {}
 
-void Synthesizer::apply_synthesizer_settings(int speed) {
-  settings_ = read_speed_settings(services_.configuration, speed);
+void Synthesizer::apply_synthesizer_settings(const SpeedSettings& settings) {
+  settings_ = settings;
   services_.output.set_playback(settings_.playback);
   services_.output.set_pause_lengths(settings_.pauses);
 }
 
-int Synthesizer::start_synthesizer() {
-  if (!database_.open(services_.profile, services_.files, settings_.units.database_name,
-                      defaults_)) {
+int Synthesizer::start_synthesizer(const DatabaseDirectories& directories) {
+  if (!usable_directory(services_.files, directories.letters) ||
+      !usable_directory(services_.files, directories.diphones)) {
+    database_.close();
+    return kVoiceDatabaseMissing;
+  }
+  if (!database_.open_in(directories, settings_.units.database_name)) {
     return kVoiceDatabaseMissing;
   }
   if (!load_translator_files(services_.files, database_.directories().diphones, rules_,

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "synth/concatenator.h"
 #include "synth/exceptions.h"
 #include "synth/output_buffer.h"
@@ -16,7 +15,6 @@
 #include "synth/speech_output.h"
 #include "synth/translator.h"
 #include "synth/unit_database.h"
-#include "talk/config.h"
 
 namespace zorave::synth {
 
@@ -32,24 +30,24 @@ inline constexpr const char* kExceptionsFileName = "portug.exc";
 
 struct SynthesizerServices {
   platform::FileSystem& files;
-  platform::Profile& profile;
-  talk::Configuration& configuration;
   SpeechOutput& output;
 };
 
 class Synthesizer {
  public:
-  explicit Synthesizer(SynthesizerServices services,
-                       DirectoryDefaults defaults = installed_directory_defaults());
+  explicit Synthesizer(SynthesizerServices services);
   Synthesizer(const Synthesizer&) = delete;
   Synthesizer& operator=(const Synthesizer&) = delete;
 
-  // Reads the settings of a speed (1 to 5) and hands the playback switches
-  // and the pause lengths to the talking services.
-  void apply_synthesizer_settings(int speed);
-  // 0, or 1 when the voice database does not open, or 2 when the rules or
-  // the exceptions file does not.
-  int start_synthesizer();
+  // Takes the settings of a speed and hands the playback switches and the
+  // pause lengths to the talking services.
+  void apply_synthesizer_settings(const SpeedSettings& settings);
+  // Opens the voice database of the database name in these directories
+  // (each with its trailing "/") and loads the rules and exceptions of the
+  // diphone directory: 0, or 1 when a directory does not exist or the
+  // database does not open, or 2 when the rules or the exceptions file
+  // does not.
+  int start_synthesizer(const DatabaseDirectories& directories);
   // Frees the output buffer, the rules and the index, closes the data file.
   void release_synthesizer();
   bool started() const { return buffer_.allocated(); }
@@ -71,7 +69,6 @@ class Synthesizer {
 
  private:
   SynthesizerServices services_;
-  DirectoryDefaults defaults_;
   SpeedSettings settings_;
   RuleLists rules_;
   TranslatorExceptions exceptions_;

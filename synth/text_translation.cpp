@@ -4,10 +4,9 @@
 
 namespace zorave::synth {
 
-bool TextTranslation::load(platform::Profile& profile, platform::FileSystem& files,
-                           const DirectoryDefaults& defaults) {
-  diphone_directory_ = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
-  if (diphone_directory_.empty()) return false;
+bool TextTranslation::load(platform::FileSystem& files, const std::string& diphone_directory) {
+  diphone_directory_ = diphone_directory;
+  if (!usable_directory(files, diphone_directory_)) return false;
   return load_translator_files(files, diphone_directory_, rules_, exceptions_);
 }
 

@@ -1,13 +1,12 @@
 // The translator on its own, for tools that want the phoneme string of a
 // text without the rest of the synthesizer: the rules and exceptions files
-// of the diphone directory that the settings name.
+// of a diphone directory.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "synth/exceptions.h"
 #include "synth/rules.h"
 #include "synth/translator.h"
@@ -21,11 +20,10 @@ class TextTranslation {
   TextTranslation(const TextTranslation&) = delete;
   TextTranslation& operator=(const TextTranslation&) = delete;
 
-  // Reads "regras.rgr" and "portug.exc" from the directory of "DIRDIFONES"
-  // (section "TRADUTOR" of the system copy of ZORAVE.INI); false when the
-  // directory does not exist or either file does not open.
-  bool load(platform::Profile& profile, platform::FileSystem& files,
-            const DirectoryDefaults& defaults = installed_directory_defaults());
+  // Reads "regras.rgr" and "portug.exc" from the diphone directory (with
+  // its trailing "/"); false when the directory does not exist or either
+  // file does not open.
+  bool load(platform::FileSystem& files, const std::string& diphone_directory);
   // The directory the files were read from (with its trailing "/").
   const std::string& diphone_directory() const { return diphone_directory_; }
 

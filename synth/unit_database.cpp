@@ -2,23 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/encoding.h"
 #include "riff/little_endian.h"
-
-#ifndef ZORAVE_FAMILY_DIR
-#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
-#endif
 
 namespace zorave::synth {
 namespace {
-
-constexpr const char* kSettingsFile = "ZORAVE.INI";
-constexpr const char* kSection = "TRADUTOR";
-
-std::string with_separator(std::string directory) {
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  return directory;
-}
 
 // The whole index file; nothing when it does not open or is larger than an
 // index can be, which is refused before anything is read.
@@ -58,28 +45,8 @@ std::optional<UnitEntry> UnitIndex::find(std::string_view name) const {
   return std::nullopt;
 }
 
-DirectoryDefaults installed_directory_defaults() {
-  const std::string family = with_separator(platform::utf8_to_cp1252(ZORAVE_FAMILY_DIR));
-  return DirectoryDefaults{family + "som/letras", family + "som/difones"};
-}
-
-std::string read_directory_setting(platform::Profile& profile, platform::FileSystem& files,
-                                   const std::string& key, const std::string& fallback) {
-  std::string directory = profile.get_string(kSection, key, fallback, kSettingsFile);
-  if (directory.size() > kDirectoryCapacity) directory.resize(kDirectoryCapacity);
-  if (directory.empty() || !files.can_enter_directory(directory)) return "";
-  return with_separator(std::move(directory));
-}
-
-bool VoiceDatabase::open(platform::Profile& profile, platform::FileSystem& files,
-                         const std::string& database_name, const DirectoryDefaults& defaults) {
-  close();
-  files_ = &files;
-  directories_.letters = read_directory_setting(profile, files, "dirLetras", defaults.letters);
-  if (directories_.letters.empty()) return false;
-  directories_.diphones = read_directory_setting(profile, files, "DIRDIFONES", defaults.diphones);
-  if (directories_.diphones.empty()) return false;
-  return open_files(database_name);
+bool usable_directory(platform::FileSystem& files, const std::string& directory) {
+  return !directory.empty() && files.can_enter_directory(directory);
 }
 
 bool VoiceDatabase::open_in(platform::FileSystem& files, const DatabaseDirectories& directories,

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace zorave::synth {
 
@@ -50,38 +49,20 @@ class UnitIndex {
   std::vector<uint8_t> bytes_;
 };
 
-// Where the database lives; read straight from the copy of the settings
-// file in the system directory.
+// Where the database and the character recordings live.
 struct DatabaseDirectories {
   std::string letters;   // the synthesizer letters directory, with a trailing "/"
   std::string diphones;  // the diphone directory, with a trailing "/"
 };
 
-// The directory values used when the settings file has none.
-struct DirectoryDefaults {
-  std::string letters;
-  std::string diphones;
-};
-
-// Under the installation's family directory: "som/letras" and "som/difones".
-DirectoryDefaults installed_directory_defaults();
-
-inline constexpr size_t kDirectoryCapacity = 79;
-
-// Reads one of the two directory keys of section "TRADUTOR" from the bare
-// "ZORAVE.INI" (at most 79 characters); empty when the directory does not
-// exist, else the directory with a trailing "/".
-std::string read_directory_setting(platform::Profile& profile, platform::FileSystem& files,
-                                   const std::string& key, const std::string& fallback);
+// True when a directory is named and exists.
+bool usable_directory(platform::FileSystem& files, const std::string& directory);
 
 class VoiceDatabase {
  public:
-  // Reads the directories, the whole index and opens the data file; false
-  // when a directory does not exist or either file does not open. The
+  // Reads the whole index of the database in the diphone directory and
+  // opens its data file; false when either file does not open. The
   // current directory is never changed.
-  bool open(platform::Profile& profile, platform::FileSystem& files,
-            const std::string& database_name, const DirectoryDefaults& defaults);
-  // The same from directories already known (each with its trailing "/").
   bool open_in(platform::FileSystem& files, const DatabaseDirectories& directories,
                const std::string& database_name);
   void close();

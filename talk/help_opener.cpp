@@ -1,6 +1,7 @@
 #include "talk/help_opener.h"
 
 #include "text/characters.h"
+#include "platform/paths.h"
 
 namespace zorave::talk {
 namespace {
@@ -45,9 +46,7 @@ OpenRequest HelpOpener::request_for(std::string_view text) {
 OpenRequest HelpOpener::program_word(const std::string& word) {
   if (word.starts_with('/')) return {word, {}};
   if (has_drive_letter(word)) return {"./" + word, {}};
-  std::string directory = files_.current_directory();
-  if (!directory.ends_with('/')) directory += '/';
-  return {directory + word, {}};
+  return {platform::with_trailing_separator(files_.current_directory()) + word, {}};
 }
 
 void HelpOpener::open_link_or_help(std::string_view word) {

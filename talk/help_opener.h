@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/configuration.h"
 #include "platform/files.h"
 #include "platform/shell.h"
-#include "talk/config.h"
 #include "talk/speech.h"
 
 namespace zorave::talk {
@@ -28,8 +28,8 @@ class HelpOpener {
   // What opens a file without a program of its own on the desktop.
   static constexpr std::string_view kDesktopOpener = "xdg-open";
 
-  HelpOpener(Configuration& configuration, platform::FileSystem& files, platform::Shell& shell,
-             TalkingServices& talk)
+  HelpOpener(config::Configuration& configuration, platform::FileSystem& files,
+             platform::Shell& shell, TalkingServices& talk)
       : configuration_(configuration), files_(files), shell_(shell), talk_(talk) {}
 
   // Hands the word (its first 255 characters) to the shell, after the
@@ -44,7 +44,7 @@ class HelpOpener {
  private:
   OpenRequest program_word(const std::string& word);
 
-  Configuration& configuration_;
+  config::Configuration& configuration_;
   platform::FileSystem& files_;
   platform::Shell& shell_;
   TalkingServices& talk_;

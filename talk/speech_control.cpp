@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 
-#include "synth/unit_database.h"
+#include "config/directories.h"
+#include "config/numbers.h"
+#include "platform/paths.h"
+#include "talk/synthesizer_settings.h"
 
 namespace zorave::talk {
 namespace {
 
-constexpr size_t kSettingCapacity = 254;
+using config::lenient_number;
+
 constexpr int kHighestEngineSpeed = 10;
 
 }  // namespace
@@ -18,25 +22,18 @@ void SynthesizerVoice::speak_words(std::string_view run) {
   synthesizer_.synthesize_phonemes(phonemes, false);
 }
 
-std::string with_trailing_separator(std::string directory) {
-  if (!directory.empty() && directory.back() != '/') directory += '/';
-  return directory;
-}
-
 void SpeechControl::speech_start_up(int speed, const std::string& prompt_directory) {
   if (speed < 1) speed = lenient_number(configuration_.lookup("TRADUTOR", "VELOCIDADE"));
   if (speed < 1 || speed > 5) speed = kDefaultSpeed;
   speed_ = speed;
-  synthesizer_.apply_synthesizer_settings(speed);
-  const int started = synthesizer_.start_synthesizer();
+  synthesizer_.apply_synthesizer_settings(read_speed_settings(configuration_, speed));
+  const int started = synthesizer_.start_synthesizer(read_database_directories(profile_));
   if (started != 0) report_start_failure(started);
 
   prompt_directory_ = prompt_directory;
-  talk_.prompt_directory = with_trailing_separator(prompt_directory);
-  std::string letters = profile_.get_string(
-      "TRADUTOR", "DIRLETRAS", synth::installed_directory_defaults().letters, "ZORAVE.INI");
-  if (letters.size() > kSettingCapacity) letters.resize(kSettingCapacity);
-  talk_.letters_directory = with_trailing_separator(letters);
+  talk_.prompt_directory = platform::with_trailing_separator(prompt_directory);
+  talk_.letters_directory =
+      config::letters_directory(profile_, config::installed_directory_defaults());
   talk_.character_directory = synthesizer_.letters_directory();
   open_engine_if_asked();
 }

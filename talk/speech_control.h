@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/profile.h"
 #include "synth/synthesizer.h"
-#include "talk/config.h"
 #include "talk/engine_dispatch.h"
 #include "talk/speech.h"
 
@@ -30,8 +30,9 @@ class SpeechControl {
  public:
   static constexpr int kDefaultSpeed = 3;
 
-  SpeechControl(console::Console& console, Configuration& configuration, platform::Profile& profile,
-                TalkingServices& talk, EngineDispatch& engines, synth::Synthesizer& synthesizer)
+  SpeechControl(console::Console& console, config::Configuration& configuration,
+                platform::Profile& profile, TalkingServices& talk, EngineDispatch& engines,
+                synth::Synthesizer& synthesizer)
       : console_(console),
         configuration_(configuration),
         profile_(profile),
@@ -54,7 +55,7 @@ class SpeechControl {
   void open_engine_if_asked();
 
   console::Console& console_;
-  Configuration& configuration_;
+  config::Configuration& configuration_;
   platform::Profile& profile_;
   TalkingServices& talk_;
   EngineDispatch& engines_;
@@ -62,8 +63,5 @@ class SpeechControl {
   std::string prompt_directory_;
   int speed_ = kDefaultSpeed;
 };
-
-// "dir" becomes "dir/"; an empty text stays empty.
-std::string with_trailing_separator(std::string directory);
 
 }  // namespace zorave::talk

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "config/configuration.h"
+#include "config/numbers.h"
 #include "console/keys_command.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
@@ -15,8 +17,8 @@
 #include "synth/text_translation.h"
 #include "synth/wave_capture.h"
 #include "synth/wave_rendering.h"
-#include "talk/config.h"
 #include "talk/number_words.h"
+#include "talk/synthesizer_settings.h"
 
 namespace {
 
@@ -26,10 +28,12 @@ using Words = std::vector<std::string>;
 constexpr int kUsageExitCode = 2;
 constexpr int kFailureExitCode = 1;
 
-constexpr char kUsage[] =
+constexpr char kUsageStart[] =
     "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual]\n"
     "              [--audio=sdl|virtual|none] [--sound-log FILE] [--audio-out FILE.wav]\n"
-    "  config SECTION KEY      the value of KEY in SECTION of ZORAVE.INI, as the programs read it\n"
+    "  config SECTION KEY      the value of KEY in SECTION of ";
+constexpr char kUsage[] =
+    ", as the programs read it\n"
     "  number N                the words of the number N\n"
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
     "  synth TEXT -o FILE.wav [--speed N]\n"
@@ -44,6 +48,8 @@ constexpr char kUsage[] =
     "                          type, its VOZ number, its name\n";
 
 int usage() {
+  std::fputs(kUsageStart, stderr);
+  std::fputs(config::kSettingsFileName.c_str(), stderr);
   std::fputs(kUsage, stderr);
   return kUsageExitCode;
 }
@@ -74,8 +80,8 @@ bool take_value(Words& words, const std::string& option, std::string& value) {
 struct Settings {
   platform::PosixFileSystem files;
   platform::PrivateProfile profile{platform::default_system_directory()};
-  talk::Configuration configuration{profile, files,
-                                    talk::start_directory_from(files.current_directory())};
+  config::Configuration configuration{profile, files,
+                                      config::start_directory_from(files.current_directory())};
 };
 
 int config_command(const Words& arguments) {
@@ -112,7 +118,8 @@ int phonemes_command(const Words& arguments) {
   if (arguments.size() != 1) return usage();
   Settings settings;
   synth::TextTranslation translation;
-  if (!translation.load(settings.profile, settings.files)) {
+  if (!translation.load(settings.files,
+                        talk::read_database_directories(settings.profile).diphones)) {
     std::fputs("zrfala: the rules or the exceptions file cannot be read\n", stderr);
     return kFailureExitCode;
   }
@@ -131,14 +138,15 @@ int synth_command(Words arguments) {
   }
   Settings settings;
   synth::WaveCapture capture;
-  synth::Synthesizer synthesizer(
-      {settings.files, settings.profile, settings.configuration, capture});
-  int speed = talk::lenient_number(speed_text);
+  synth::Synthesizer synthesizer({settings.files, capture});
+  int speed = config::lenient_number(speed_text);
   if (speed < 1)
-    speed = talk::lenient_number(settings.configuration.lookup("TRADUTOR", "VELOCIDADE"));
+    speed = config::lenient_number(settings.configuration.lookup("TRADUTOR", "VELOCIDADE"));
   if (speed < 1 || speed > 5) speed = 3;
-  synthesizer.apply_synthesizer_settings(speed);
-  if (const int started = synthesizer.start_synthesizer(); started != 0) {
+  synthesizer.apply_synthesizer_settings(talk::read_speed_settings(settings.configuration, speed));
+  if (const int started =
+          synthesizer.start_synthesizer(talk::read_database_directories(settings.profile));
+      started != 0) {
     std::fprintf(stderr, "zrfala: the synthesizer cannot start (%d); voice database %s\n", started,
                  synthesizer.database_name().c_str());
     return kFailureExitCode;
@@ -158,7 +166,7 @@ int synth_command(Words arguments) {
 int say_command(Words words) {
   std::string speed_text = "0";
   if (!take_value(words, "--speed", speed_text)) return usage();
-  const int speed = talk::lenient_number(speed_text);
+  const int speed = config::lenient_number(speed_text);
   if (speed < 0 || speed > 5) return usage();
   return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
     if (line.arguments.size() != 1) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/paths.h"
 
 namespace zorave::platform {
 namespace {
@@ -345,8 +346,7 @@ std::unique_ptr<PendingFile> PosixFileSystem::create_pending(const std::string& 
 }
 
 std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::string& directory) {
-  std::string base = os_name(directory);
-  if (!base.empty() && base.back() != '/') base += '/';
+  std::string base = with_trailing_separator(os_name(directory));
   base += "remalot-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string path = base + std::to_string(++temporary_count_) + ".tmp";

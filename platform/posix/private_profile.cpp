@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/encoding.h"
+#include "platform/paths.h"
 
 #ifndef ZORAVE_FAMILY_DIR
 #define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
@@ -174,8 +175,7 @@ std::string PrivateProfile::system_directory() {
 // A bare name lives in the system directory; anything with a separator is a path.
 std::string PrivateProfile::path_of(const std::string& file) const {
   if (file.find('/') != std::string::npos || system_directory_.empty()) return file;
-  if (system_directory_.back() == '/') return system_directory_ + file;
-  return system_directory_ + "/" + file;
+  return with_trailing_separator(system_directory_) + file;
 }
 
 std::string default_system_directory() {

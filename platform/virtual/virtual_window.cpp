@@ -1,5 +1,6 @@
 #include "platform/virtual/virtual_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -9,6 +10,8 @@ namespace zorave::platform {
 namespace {
 
 constexpr int kDefaultHeight = 16;
+// The largest character the virtual font makes, in pixels.
+constexpr int kLargestCharacter = 1 << 12;
 constexpr Rgb kBlack{0, 0, 0};
 // Where the window system puts a window shown normally.
 constexpr int kDefaultLeft = 24;
@@ -22,6 +25,11 @@ DesktopMetrics standard_desktop() {
   desktop.frame_height = 4;
   desktop.caption_height = 19;
   return desktop;
+}
+
+// The size asked for, either sign, up to the largest the font makes.
+int character_size(int requested) {
+  return std::abs(std::clamp(requested, -kLargestCharacter, kLargestCharacter));
 }
 
 }  // namespace
@@ -40,8 +48,9 @@ bool VirtualWindow::create_font(const FontRequest& request) {
   const bool missing = !missing_font_.empty() && request.face == missing_font_;
   // The virtual font has exactly the size asked for; a missing face, like
   // the platform's fixed-pitch font, has the standard size.
-  const int height = missing || request.height == 0 ? kDefaultHeight : std::abs(request.height);
-  const int width = missing || request.width == 0 ? height / 2 : std::abs(request.width);
+  const int height =
+      missing || request.height == 0 ? kDefaultHeight : character_size(request.height);
+  const int width = missing || request.width == 0 ? height / 2 : character_size(request.width);
   metrics_ = FontMetrics{std::max(width, 1), std::max(height, 1), 0, height * 4 / 5, 0};
   return !missing;
 }

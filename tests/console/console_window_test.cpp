@@ -274,5 +274,25 @@ TEST(ConsoleWindow, AMissingFontStillGivesAWindow) {
   EXPECT_EQ(v.window().largest_size().width, 8 * 80 + 8);  // the standard font's cells
 }
 
+TEST(ConsoleWindow, HugeCharacterSizesGiveAWindowOfSaneSize) {
+  const struct {
+    const char* sizes;
+    int width;
+  } cases[] = {
+      {"LARGURALETRA=0x7fffffffffffffff\nALTURALETRA=99999999999999\n", 1024},
+      {"LARGURALETRA=-2147483648\nALTURALETRA=-2147483648\n", -1024},
+  };
+  for (const auto& [sizes, width] : cases) {
+    VirtualConsole v("", std::string("[VIDEO]\nCANTOTELA=SS\n") + sizes);
+    v.console().write("ok");
+    ASSERT_TRUE(v.window().created()) << sizes;
+    EXPECT_EQ(v.window().font_request().width, width) << sizes;
+    // The largest window: the screen, with the frame around it.
+    EXPECT_EQ(v.window().largest_size(), (platform::Size{1024 + 8, 768 + 8})) << sizes;
+    EXPECT_EQ(v.window().smallest_size(), (platform::Size{16 * 1024 + 8, 4 * 1024 + 19 + 8}))
+        << sizes;
+  }
+}
+
 }  // namespace
 }  // namespace zorave::console

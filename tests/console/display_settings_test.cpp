@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/configuration.h"
 #include "platform/posix/private_profile.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,7 +12,7 @@ namespace {
 DisplaySettings read_with(const std::string& settings,
                           platform::Rect work_area = {0, 0, 1024, 734}) {
   testing::TempDir directory;
-  if (!settings.empty()) directory.write("ZORAVE.INI", settings);
+  if (!settings.empty()) directory.write(config::kSettingsFileName, settings);
   platform::PrivateProfile profile(directory.path());
   std::optional<std::string> face;
   return read_display_settings(profile, work_area, face);
@@ -107,6 +108,29 @@ TEST(DisplaySettings, EachKeyWithItsRule) {
   for (const Case& c : cases) EXPECT_TRUE(c.check(read_with(c.lines))) << c.lines;
 }
 
+TEST(DisplaySettings, SizesAreHeldToWhatAScreenShows) {
+  const struct {
+    const char* lines;
+    int width;
+    int height;
+  } cases[] = {
+      {"LARGURALETRA=1024\nALTURALETRA=-1024", 1024, -1024},
+      {"LARGURALETRA=0x7fffffffffffffff\nALTURALETRA=99999999999999", 1024, 1024},
+      {"LARGURALETRA=-9223372036854775808\nALTURALETRA=-2147483648", -1024, -1024},
+      // Modulo 2^64 this is 1: the low bits of a huge number, as for colours.
+      {"LARGURALETRA=$10000000000000001\nALTURALETRA=4294967297", 1, 1024},
+  };
+  for (const auto& c : cases) {
+    const DisplaySettings s = read_with(std::string("[VIDEO]\n") + c.lines);
+    EXPECT_EQ(s.font.width, c.width) << c.lines;
+    EXPECT_EQ(s.font.height, c.height) << c.lines;
+  }
+  // Colour numbers of any size keep their low 8 bits.
+  EXPECT_EQ(read_with("[VIDEO]\nCORFUNDO=0x7fffffffffffffff\nCORLETRA=-9223372036854775808")
+                .text_attribute,
+            0xF0);
+}
+
 TEST(DisplaySettings, LongValuesAreCutToTheirBuffer) {
   // 79 characters are read: the 17th field, past them, never counts.
   std::string value = "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,";
@@ -117,11 +141,11 @@ TEST(DisplaySettings, LongValuesAreCutToTheirBuffer) {
 
 TEST(DisplaySettings, TheFaceNameIsReadOnlyOnce) {
   testing::TempDir directory;
-  directory.write("ZORAVE.INI", "[VIDEO]\nFONTE=Primeira\n");
+  directory.write(config::kSettingsFileName, "[VIDEO]\nFONTE=Primeira\n");
   platform::PrivateProfile profile(directory.path());
   std::optional<std::string> face;
   EXPECT_EQ(read_display_settings(profile, {0, 0, 1024, 734}, face).font.face, "Primeira");
-  directory.write("ZORAVE.INI", "[VIDEO]\nFONTE=Segunda\n");
+  directory.write(config::kSettingsFileName, "[VIDEO]\nFONTE=Segunda\n");
   EXPECT_EQ(read_display_settings(profile, {0, 0, 1024, 734}, face).font.face, "Primeira");
 }
 

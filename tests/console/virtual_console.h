@@ -1,5 +1,5 @@
 // A console on the virtual platform for tests: a settings file of its own
-// (ZORAVE.INI in a fresh system directory), a key script, and the end of the
+// (the settings file in a fresh system directory), a key script, and the end of the
 // program caught as an exit code.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/temp_dir.h"
@@ -18,13 +19,13 @@ namespace zorave::console {
 
 class VirtualConsole {
  public:
-  // `settings` is the text of ZORAVE.INI ("" for no file at all).
+  // `settings` is the text of the settings file ("" for no file at all).
   explicit VirtualConsole(const std::string& script = "", const std::string& settings = "",
                           std::string program_path = "/usr/local/bin/remalot") {
     platform::VirtualOptions options;
     platform::KeyScriptError error;
     EXPECT_TRUE(platform::parse_key_script(script, options.keys, error)) << error.text;
-    if (!settings.empty()) directory_.write("ZORAVE.INI", settings);
+    if (!settings.empty()) directory_.write(config::kSettingsFileName, settings);
     options.system_directory = directory_.path();
     options.program_path = std::move(program_path);
     options.throw_at_end = true;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "config/configuration.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,7 +68,8 @@ TEST(RemalotEndToEnd, CtrlBreakEndsWith255) {
 
 TEST(ZrfalaEndToEnd, ConfigPrintsTheLookedUpValue) {
   testing::TempDir dir;
-  dir.write("ZORAVE.INI", "[ZORAVE]\nPGMZORAVE=/opt/q\n[TRADUTOR]\nDIRLETRAS=@/som/\n");
+  dir.write(config::kSettingsFileName,
+            "[ZORAVE]\nPGMZORAVE=/opt/q\n[TRADUTOR]\nDIRLETRAS=@/som/\n");
   const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
   const std::string out = dir / "out.txt";
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "config", "tradutor", "dirletras"}, out), 0);

@@ -15,6 +15,8 @@ namespace zorave::platform {
 namespace {
 
 const std::string kMissing = "<missing>";
+// A settings file of any name: the reader knows none of its own.
+const std::string kBareName = "FAMILIA.INI";
 
 class PrivateProfileTest : public ::testing::Test {
  protected:
@@ -105,16 +107,16 @@ TEST_F(PrivateProfileTest, ReadsValuesOfTrickyFiles) {
 }
 
 TEST_F(PrivateProfileTest, BareNameIsLookedForInTheSystemDirectory) {
-  write("ZORAVE.INI", "[ZORAVE]\nk=system\n");
+  write(kBareName, "[ZORAVE]\nk=system\n");
   PrivateProfile profile(directory_);
   EXPECT_EQ(profile.system_directory(), directory_);
-  EXPECT_EQ(profile.get_string("ZORAVE", "k", kMissing, "ZORAVE.INI"), "system");
+  EXPECT_EQ(profile.get_string("ZORAVE", "k", kMissing, kBareName), "system");
   PrivateProfile with_slash(directory_ + "/");
-  EXPECT_EQ(with_slash.get_string("ZORAVE", "k", kMissing, "ZORAVE.INI"), "system");
+  EXPECT_EQ(with_slash.get_string("ZORAVE", "k", kMissing, kBareName), "system");
   PrivateProfile elsewhere(directory_ + "/nowhere");
-  EXPECT_EQ(elsewhere.get_string("ZORAVE", "k", kMissing, "ZORAVE.INI"), kMissing);
+  EXPECT_EQ(elsewhere.get_string("ZORAVE", "k", kMissing, kBareName), kMissing);
   // A name with a separator is a path, whatever the system directory is.
-  EXPECT_EQ(elsewhere.get_string("ZORAVE", "k", kMissing, directory_ + "/ZORAVE.INI"), "system");
+  EXPECT_EQ(elsewhere.get_string("ZORAVE", "k", kMissing, directory_ + "/" + kBareName), "system");
 }
 
 TEST_F(PrivateProfileTest, FallbackIsReturnedUnchangedWhenNothingIsFound) {
@@ -126,9 +128,9 @@ TEST_F(PrivateProfileTest, FallbackIsReturnedUnchangedWhenNothingIsFound) {
 
 TEST_F(PrivateProfileTest, ChangeIsSeenByTheNextLookup) {
   PrivateProfile profile(directory_);
-  const std::string path = write("ZORAVE.INI", "[A]\nk=old\n");
+  const std::string path = write(kBareName, "[A]\nk=old\n");
   EXPECT_EQ(profile.get_string("A", "k", kMissing, path), "old");
-  write("ZORAVE.INI", "[A]\nk=new\n");
+  write(kBareName, "[A]\nk=new\n");
   EXPECT_EQ(profile.get_string("A", "k", kMissing, path), "new");
   std::filesystem::remove(path);
   EXPECT_EQ(profile.get_string("A", "k", kMissing, path), kMissing);
@@ -147,9 +149,9 @@ TEST_F(PrivateProfileTest, FilesThatAreNotRegularReadAsMissing) {
 TEST_F(PrivateProfileTest, PathsAreWindows1252) {
   // "ação" is stored on disk in UTF-8 and named inside the system in cp1252.
   std::filesystem::create_directory(directory_ + "/a\xC3\xA7\xC3\xA3o");
-  write("a\xC3\xA7\xC3\xA3o/ZORAVE.INI", "[A]\nk=v\n");
+  write("a\xC3\xA7\xC3\xA3o/" + kBareName, "[A]\nk=v\n");
   PrivateProfile profile(directory_ + "/a\xE7\xE3o");
-  EXPECT_EQ(profile.get_string("A", "k", kMissing, "ZORAVE.INI"), "v");
+  EXPECT_EQ(profile.get_string("A", "k", kMissing, kBareName), "v");
 }
 
 TEST_F(PrivateProfileTest, ReadsAManyMegabyteFile) {

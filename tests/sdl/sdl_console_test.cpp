@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/configuration.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -190,7 +191,7 @@ class SdlConsoleTest : public ::testing::Test {
 
   // Starts the probe and waits for its window; false when it never came.
   bool start_probe(const std::string& mode, const std::string& settings) {
-    directory_.write("ZORAVE.INI", settings);
+    directory_.write(config::kSettingsFileName, settings);
     probe_ = std::make_unique<Child>(std::vector<std::string>{kBin + "/sdl_keys_probe", mode},
                                      environment());
     if (!probe_->started()) return false;

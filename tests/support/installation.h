@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "config/configuration.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::testing {
 
 // Writes the installation below `dir` and returns the settings text that
-// names it, written as sys/ZORAVE.INI: `translator_keys` go into its
+// names it, written as the settings file of sys/: `translator_keys` go into its
 // [TRADUTOR] section (the first section of a name is the one read), and
 // `settings` follow at the end.
 inline std::string write_installation(const TempDir& dir, const std::string& settings = "",
@@ -20,11 +21,11 @@ inline std::string write_installation(const TempDir& dir, const std::string& set
   dir.write("difones/portug.exc", "");
   dir.write("difones/TESTE.IND", "");
   dir.write("difones/TESTE.DIF", "");
-  std::string text = "[TRADUTOR]\nDIRLETRAS=" + dir / "letras" + "\nDIRDIFONES=" +
-                     dir / "difones" + "\n" + translator_keys + "[SINTETIZADOR]\n";
+  std::string text = "[TRADUTOR]\nDIRLETRAS=" + dir / "letras" + "\nDIRDIFONES=" + dir / "difones" +
+                     "\n" + translator_keys + "[SINTETIZADOR]\n";
   for (int speed = 1; speed <= 5; ++speed) text += "DIFONES" + std::to_string(speed) + "=TESTE\n";
   text += settings;
-  dir.write("sys/ZORAVE.INI", text);
+  dir.write("sys/" + config::kSettingsFileName, text);
   return text;
 }
 

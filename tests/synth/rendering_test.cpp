@@ -16,16 +16,14 @@ class RenderingTest : public SynthFixture {
   void SetUp() override {
     standard_setup({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
     write_translator_files("(C)=k\n#(S)#= z\n(A)=a\n", "");
-    profile_ = std::make_unique<platform::PrivateProfile>(root_ / "sys");
-    configuration_ = std::make_unique<talk::Configuration>(*profile_, files_, root_ / "start");
   }
 };
 
 TEST_F(RenderingTest, TextBecomesOneWaveImageOfEveryBuffer) {
   WaveCapture capture;
-  Synthesizer synthesizer({files_, *profile_, *configuration_, capture});
-  synthesizer.apply_synthesizer_settings(3);
-  ASSERT_EQ(synthesizer.start_synthesizer(), 0);
+  Synthesizer synthesizer({files_, capture});
+  synthesizer.apply_synthesizer_settings(settings_);
+  ASSERT_EQ(synthesizer.start_synthesizer(directories()), 0);
   const std::vector<uint8_t> image = render_text(synthesizer, capture, "casa");
   ASSERT_EQ(image.size(), 44u + 3001 + 2601);
   EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RIFF");
@@ -45,13 +43,15 @@ TEST_F(RenderingTest, TextBecomesOneWaveImageOfEveryBuffer) {
   EXPECT_EQ(render_text(synthesizer, capture, "").size(), 44u);
 }
 
-TEST_F(RenderingTest, TranslationAloneReadsTheDiphoneDirectoryOfTheSettings) {
+TEST_F(RenderingTest, TranslationAloneReadsTheFilesOfADiphoneDirectory) {
   TextTranslation translation;
-  ASSERT_TRUE(translation.load(*profile_, files_));
+  ASSERT_TRUE(translation.load(files_, diphones() + "/"));
   EXPECT_EQ(translation.diphone_directory(), diphones() + "/");
   EXPECT_EQ(translation.translate_text_to_phonemes("casa"), "[k/A/ z/a]");
+  EXPECT_FALSE(TextTranslation().load(files_, ""));
+  EXPECT_FALSE(TextTranslation().load(files_, root_ / "nenhum/"));
   std::filesystem::remove(diphones() + "/portug.exc");
-  EXPECT_FALSE(TextTranslation().load(*profile_, files_));
+  EXPECT_FALSE(TextTranslation().load(files_, diphones() + "/"));
 }
 
 }  // namespace

@@ -14,13 +14,11 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "platform/posix/private_profile.h"
 #include "riff/little_endian.h"
 #include "riff/wave_format.h"
 #include "synth/speech_output.h"
 #include "synth/synthesizer.h"
 #include "synth/unit_index_writer.h"
-#include "talk/config.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::synth::testing {
@@ -106,19 +104,15 @@ inline std::string wave_file(size_t count, uint8_t value) {
   return std::string(image.begin(), image.end());
 }
 
-// A family directory with the settings file, the letters and diphone
-// directories, and a synthesizer over them at speed 3.
+// The letters and diphone directories of a family directory, and a
+// synthesizer over them with the settings of one speed.
 class SynthFixture : public ::testing::Test {
  protected:
   static constexpr uint8_t kSilence = 128;
 
   std::string letters() const { return root_ / "letras"; }
   std::string diphones() const { return root_ / "difones"; }
-
-  void write_settings(const std::string& synthesizer_keys) {
-    root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + letters() + "\nDIRDIFONES=" +
-                                      diphones() + "\n[SINTETIZADOR]\n" + synthesizer_keys);
-  }
+  DatabaseDirectories directories() const { return {letters() + "/", diphones() + "/"}; }
   void write_database(const std::vector<Unit>& units, const std::string& name = "TESTE") {
     const auto [index, data] = unit_database(units);
     root_.write("difones/" + name + ".IND", index);
@@ -132,10 +126,9 @@ class SynthFixture : public ::testing::Test {
     root_.write("letras/_" + std::to_string(code) + ".wav", wave_file(count, value));
   }
 
-  // Settings of speed 3 with the given cut, kept length and word gap.
+  // Settings with the given cut, kept length and word gap.
   void standard_setup(const std::vector<Unit>& units, int cut = 400, int kept = 0, int gap = 100) {
-    write_settings("DIFONES3=TESTE\nCORTEFON3=" + std::to_string(cut) + "\nSOBRAFON3=" +
-                   std::to_string(kept) + "\nINTERPAL3=" + std::to_string(gap) + "\n");
+    settings_.units = {"TESTE", cut, kept, gap};
     write_database(units);
     write_translator_files("", "");
     root_.make_directory("letras");
@@ -143,17 +136,13 @@ class SynthFixture : public ::testing::Test {
 
   Synthesizer& synthesizer() {
     if (synthesizer_ == nullptr) {
-      profile_ = std::make_unique<platform::PrivateProfile>(root_ / "sys");
-      configuration_ = std::make_unique<talk::Configuration>(*profile_, files_, root_ / "start");
-      synthesizer_ = std::make_unique<Synthesizer>(
-          SynthesizerServices{files_, *profile_, *configuration_, output_},
-          DirectoryDefaults{root_ / "none/letras", root_ / "none/difones"});
+      synthesizer_ = std::make_unique<Synthesizer>(SynthesizerServices{files_, output_});
     }
     return *synthesizer_;
   }
-  int start(int speed = 3) {
-    synthesizer().apply_synthesizer_settings(speed);
-    return synthesizer().start_synthesizer();
+  int start() {
+    synthesizer().apply_synthesizer_settings(settings_);
+    return synthesizer().start_synthesizer(directories());
   }
   std::vector<SampleRun> heard(const std::string& phonemes, bool without_silences = false) {
     output_.images.clear();
@@ -163,8 +152,7 @@ class SynthFixture : public ::testing::Test {
 
   zorave::testing::TempDir root_;
   platform::PosixFileSystem files_;
-  std::unique_ptr<platform::PrivateProfile> profile_;
-  std::unique_ptr<talk::Configuration> configuration_;
+  SpeedSettings settings_;
   RecordingOutput output_;
   std::unique_ptr<Synthesizer> synthesizer_;
 };

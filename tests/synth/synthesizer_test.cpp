@@ -20,49 +20,17 @@ using Runs = std::vector<SampleRun>;
 
 class SynthesizerTest : public SynthFixture {};
 
-TEST_F(SynthesizerTest, SettingsOfEverySpeed) {
-  write_settings(
-      "DIFONES1=LENTO\nCORTEFON1=100\nSOBRAFON1=200\nINTERPAL1=300\nCORTAFALA1=N\n"
-      "RAPIDINHO1=nao\nPAUSAPONTO1=1\nPAUSAVIRG1=2\nPAUSADOISPONTOS1=3\n"
-      "DIFONES2=DIFONESDOIS\nCORTEFON2=12a\nSOBRAFON2=12a\nINTERPAL2=$20\nCORTAFALA2=sim\n"
-      "RAPIDINHO2=S\nPAUSAPONTO2=abc\nPAUSAVIRG2=-5\nPAUSADOISPONTOS2=0x10\n"
-      "DIFONES4=D4\nCORTEFON4=x\nSOBRAFON4=-\nINTERPAL4=+7\nCORTAFALA4=1\nRAPIDINHO4=0\n"
-      "DIFONES5=D5\nCORTEFON5=  40\nSOBRAFON5=  50\nPAUSAPONTO5=9999999999\n");
-  const struct {
-    int speed;
-    SpeedSettings expected;
-  } cases[] = {
-      {1, {{"LENTO", 100, 200, 300}, {false, false}, {1, 2, 3}}},
-      // Lenient reads the leading number; strict takes the default instead.
-      {2, {{"DIFONESD", 12, 0, 32}, {true, true}, {250, -5, 16}}},
-      // No key at all: the values of a missing setting, not the initial ones.
-      {3, {{"", 0, 0, 0}, {false, false}, {250, 150, 200}}},
-      {4, {{"D4", 0, 0, 7}, {true, true}, {250, 150, 200}}},
-      {5, {{"D5", 40, 50, 0}, {false, false}, {2147483647, 150, 200}}},
-  };
-  for (const auto& c : cases) {
-    synthesizer().apply_synthesizer_settings(c.speed);
-    EXPECT_EQ(synthesizer().settings(), c.expected) << "speed " << c.speed;
-    EXPECT_EQ(output_.playback, c.expected.playback) << "speed " << c.speed;
-    EXPECT_EQ(output_.pauses, c.expected.pauses) << "speed " << c.speed;
-  }
+TEST_F(SynthesizerTest, AppliedSettingsReachTheTalkingServices) {
+  const SpeedSettings settings{{"LENTO", 100, 200, 300}, {true, false}, {1, 2, 3}};
+  synthesizer().apply_synthesizer_settings(settings);
+  EXPECT_EQ(synthesizer().settings(), settings);
+  EXPECT_EQ(output_.playback, settings.playback);
+  EXPECT_EQ(output_.pauses, settings.pauses);
 }
 
 TEST_F(SynthesizerTest, InitialSettingsHoldUntilASpeedIsApplied) {
   EXPECT_EQ(synthesizer().unit_settings(), (UnitSettings{"DIFONES2", 400, 0, 100}));
   EXPECT_EQ(synthesizer().settings().pauses, (PauseLengths{250, 150, 200}));
-}
-
-TEST(StrictNumberTest, TheWholeValueMustBeANumber) {
-  EXPECT_EQ(strict_number("12"), 12);
-  EXPECT_EQ(strict_number("  -3"), -3);
-  EXPECT_EQ(strict_number("+4"), 4);
-  EXPECT_EQ(strict_number("$ff"), 255);
-  EXPECT_EQ(strict_number("0X1f"), 31);
-  EXPECT_EQ(strict_number("x10"), 16);
-  for (const char* bad : {"", " ", "3 ", "12a", "-", "+", "$", "0x", "a", "1.5", "$-1"}) {
-    EXPECT_FALSE(strict_number(bad)) << bad;
-  }
 }
 
 TEST_F(SynthesizerTest, StartsAndReleases) {
@@ -86,7 +54,6 @@ TEST_F(SynthesizerTest, StartsAndReleases) {
 
 TEST_F(SynthesizerTest, StartUpFailures) {
   standard_setup(kUnits);
-  const std::string keys = "DIFONES3=TESTE\n";
   const std::string before = files_.current_directory();
   const auto fails_with = [&](int code, const std::string& what) {
     synthesizer_.reset();
@@ -108,9 +75,9 @@ TEST_F(SynthesizerTest, StartUpFailures) {
   std::filesystem::remove_all(letters());
   fails_with(1, "no letters directory");
 
-  // With no DIFONES3 key the name is empty, and so the database is missing.
+  // Without a database name there is no database.
   standard_setup(kUnits);
-  write_settings("CORTEFON3=400\n");
+  settings_.units.database_name = "";
   fails_with(1, "no database name");
   EXPECT_EQ(synthesizer().database_name(), "");
 }
@@ -147,21 +114,23 @@ TEST_F(SynthesizerTest, AnIndexLargerThanAnyInventoryIsADamagedDatabase) {
   EXPECT_EQ(heard("[zA]"), (Runs{{0x40, 1200}}));
 }
 
-TEST_F(SynthesizerTest, DirectoriesComeFromTheSystemCopyOfTheSettings) {
+TEST_F(SynthesizerTest, DirectoriesMustBeNamedAndExist) {
   standard_setup(kUnits);
-  // A copy in the start directory is not looked at for the directories.
-  root_.write("start/ZORAVE.INI", "[TRADUTOR]\ndirLetras=/nenhum\n");
-  EXPECT_EQ(start(), 0);
-  // Without the keys the defaults are used: here, directories that are missing.
-  root_.write("sys/ZORAVE.INI", "[SINTETIZADOR]\nDIFONES3=TESTE\n");
-  synthesizer_.reset();
-  EXPECT_EQ(start(), 1);
-  // A trailing separator is not doubled.
-  root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + letters() + "/\nDIRDIFONES=" +
-                                    diphones() + "/\n[SINTETIZADOR]\nDIFONES3=TESTE\n");
-  synthesizer_.reset();
-  EXPECT_EQ(start(), 0);
-  EXPECT_EQ(synthesizer().letters_directory(), letters() + "/");
+  const struct {
+    const char* what;
+    DatabaseDirectories directories;
+    int code;
+  } cases[] = {
+      {"both", directories(), 0},
+      {"no letters directory named", {"", diphones() + "/"}, 1},
+      {"no diphone directory named", {letters() + "/", ""}, 1},
+      {"a letters directory that is a file", {diphones() + "/TESTE.IND/", diphones() + "/"}, 1},
+  };
+  for (const auto& c : cases) {
+    synthesizer_.reset();
+    synthesizer().apply_synthesizer_settings(settings_);
+    EXPECT_EQ(synthesizer().start_synthesizer(c.directories), c.code) << c.what;
+  }
 }
 
 TEST_F(SynthesizerTest, TranslatesThroughTheLoadedFiles) {

@@ -31,7 +31,7 @@ const std::string kHostile = "a b'\"; rm -rf ~ $(reboot) `id` &|<>*?\\ $HOME";
 class HelpOpenerTest : public ::testing::Test {
  protected:
   void start(const std::string& settings) {
-    dir_.write("sys/ZORAVE.INI", settings);
+    dir_.write("sys/" + config::kSettingsFileName, settings);
     testing::FamilySetup setup;
     setup.system_directory = dir_ / "sys";
     setup.shell = shell;

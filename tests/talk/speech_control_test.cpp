@@ -26,7 +26,7 @@ struct OpenedEngine : SpeechEngine {
 };
 
 // Speech start-up on the virtual platform over the smallest installation,
-// with `settings` added to its ZORAVE.INI.
+// with `settings` added to its settings file.
 class SpeechControlTest : public ::testing::Test {
  protected:
   void start(const std::string& translator_keys, const std::string& settings = "",

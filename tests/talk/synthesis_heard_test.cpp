@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "synth/synthesizer.h"
 #include "talk/speech.h"
 #include "tests/support/family_fixture.h"
+#include "talk/synthesizer_settings.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
@@ -20,10 +22,10 @@ namespace {
 class SynthesisHeardTest : public ::testing::Test {
  protected:
   void start(const std::string& script, const std::string& speed_keys) {
-    root_.write("sys/ZORAVE.INI", "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
-                                      "\nDIRDIFONES=" + (root_ / "difones") +
-                                      "\n[SINTETIZADOR]\nDIFONES3=TESTE\nCORTEFON3=400\n" +
-                                      speed_keys);
+    root_.write("sys/" + config::kSettingsFileName,
+                "[TRADUTOR]\ndirLetras=" + (root_ / "letras") +
+                    "\nDIRDIFONES=" + (root_ / "difones") +
+                    "\n[SINTETIZADOR]\nDIFONES3=TESTE\nCORTEFON3=400\n" + speed_keys);
     root_.make_directory("letras");
     const auto [index, data] = unit_database({{"$KA", 3001, 10}, {"$ZA", 3001, 11}});
     root_.write("difones/TESTE.IND", index);
@@ -40,8 +42,11 @@ class SynthesisHeardTest : public ::testing::Test {
     player_ = &family_->family().player();
     speech_ = &family_->family().talk();
     synthesizer_ = &family_->family().synthesizer();
-    synthesizer_->apply_synthesizer_settings(3);
-    ASSERT_EQ(synthesizer_->start_synthesizer(), 0);
+    synthesizer_->apply_synthesizer_settings(
+        talk::read_speed_settings(family_->family().configuration(), 3));
+    ASSERT_EQ(synthesizer_->start_synthesizer(
+                  talk::read_database_directories(platform_->platform().profile)),
+              0);
   }
   std::vector<uint8_t> heard_bytes() const {
     std::vector<uint8_t> bytes;

@@ -3,6 +3,7 @@
 // are refused with a word on standard error.
 #include <gtest/gtest.h>
 
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/term/terminal_keys.h"
 #include "platform/term/terminal_window.h"
@@ -22,7 +23,7 @@ class NullTerminal : public platform::TerminalDevice {
 
 platform::VirtualOptions options_in(const testing::TempDir& directory,
                                     const std::string& settings) {
-  directory.write("ZORAVE.INI", settings);
+  directory.write(config::kSettingsFileName, settings);
   platform::VirtualOptions options;
   options.system_directory = directory.path();
   options.throw_at_end = true;

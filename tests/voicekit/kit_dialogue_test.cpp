@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/voicekit/kit_reading.h"
@@ -41,10 +42,10 @@ bool has_line(const std::vector<std::string>& lines, const std::string& pattern)
 // The kit's own settings, with an outbox of the test's.
 void install_kit_settings(const testing::TempDir& dir) {
   const std::string settings =
-      std::regex_replace(read_file(kKit + "/ZORAVE.INI"), std::regex("\nDIRENVIA=[^\n]*"),
-                         "\nDIRENVIA=" + dir / "saida");
+      std::regex_replace(read_file(kKit + "/" + config::kSettingsFileName),
+                         std::regex("\nDIRENVIA=[^\n]*"), "\nDIRENVIA=" + dir / "saida");
   ASSERT_NE(settings.find("DIRENVIA=" + dir / "saida"), std::string::npos);
-  dir.write("sys/ZORAVE.INI", settings);
+  dir.write("sys/" + config::kSettingsFileName, settings);
   dir.make_directory("saida");
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "tests/support/temp_dir.h"
 #include "tests/voicekit/kit_reading.h"
 
@@ -132,7 +133,7 @@ TEST(VoiceKitRecordings, TouchTonesHoldTheirRowAndColumnFrequencies) {
 }
 
 TEST(VoiceKitSettings, NameEveryKeyAndAnInstallationThatExists) {
-  auto settings = read_settings(read_file(kKit + "/ZORAVE.INI"));
+  auto settings = read_settings(read_file(kKit + "/" + config::kSettingsFileName));
   EXPECT_EQ(settings["ZORAVE"]["PGMZORAVE"], kKit);
   EXPECT_EQ(settings["REMALOT"]["DIRREMALOT"], kKit + "/remalot");
   EXPECT_TRUE(fs::is_directory(settings["MENSIVO"]["DIRENVIA"]));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "platform/posix/posix_files.h"
 #include "synth/exceptions.h"
 #include "synth/rules.h"
@@ -74,7 +75,8 @@ TEST_F(KitUnits, EveryUnitIsACleanSoundBetweenSilences) {
 // The cut lengths of the kit's speeds that shorten units at all.
 std::vector<int> kit_cut_lengths() {
   std::vector<int> cuts;
-  auto settings = testing::read_settings(testing::read_file(kKit + "/ZORAVE.INI"));
+  auto settings =
+      testing::read_settings(testing::read_file(kKit + "/" + config::kSettingsFileName));
   for (int speed = 1; speed <= 5; ++speed) {
     const int cut = std::stoi(settings["SINTETIZADOR"]["CORTEFON" + std::to_string(speed)]);
     if (cut > 0) cuts.push_back(cut);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/paths.h"
 #include "platform/posix/posix_files.h"
 #include "synth/exceptions.h"
 #include "synth/rules.h"
@@ -578,7 +579,7 @@ std::optional<Options> parse(int argc, char** argv) {
     if (end == positional[2].c_str() || *end != '\0' || n == 0) return std::nullopt;
     options.count = n;
   }
-  if (!options.directory.empty() && options.directory.back() != '/') options.directory += '/';
+  options.directory = platform::with_trailing_separator(options.directory);
   return options;
 }
 

@@ -1,10 +1,8 @@
-#include "talk/config.h"
+#include "config/configuration.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -12,7 +10,7 @@
 #include "platform/posix/private_profile.h"
 #include "tests/support/temp_dir.h"
 
-namespace zorave::talk {
+namespace zorave::config {
 namespace {
 
 struct Expansion {
@@ -26,8 +24,8 @@ class LookupTest : public ::testing::Test {
     profile_ = std::make_unique<platform::PrivateProfile>(system_);
     configuration_ = std::make_unique<Configuration>(*profile_, files_, start_);
   }
-  void write_system(const std::string& content) { system_directory_.write("ZORAVE.INI", content); }
-  void write_start(const std::string& content) { start_directory_.write("ZORAVE.INI", content); }
+  void write_system(const std::string& content) { system_directory_.write(kSettingsFileName, content); }
+  void write_start(const std::string& content) { start_directory_.write(kSettingsFileName, content); }
   std::string lookup(const std::string& section, const std::string& key) {
     return configuration_->lookup(section, key);
   }
@@ -85,12 +83,12 @@ TEST_F(LookupTest, MarkersInsideTheProgramDirectoryAreLeftAlone) {
 }
 
 TEST_F(LookupTest, SettingsFileIsTheSystemCopyElseTheStartDirectorys) {
-  EXPECT_EQ(configuration_->settings_file(), start_ + "/ZORAVE.INI");
+  EXPECT_EQ(configuration_->settings_file(), start_ + "/" + kSettingsFileName);
   EXPECT_EQ(lookup("", "VOZ"), "");  // neither file exists
   write_start("[ZORAVE]\nVOZ=start\nSO_START=1\n");
   EXPECT_EQ(lookup("", "VOZ"), "start");
   write_system("[ZORAVE]\nVOZ=system\n");
-  EXPECT_EQ(configuration_->settings_file(), "ZORAVE.INI");
+  EXPECT_EQ(configuration_->settings_file(), kSettingsFileName);
   EXPECT_EQ(lookup("", "VOZ"), "system");
   EXPECT_EQ(lookup("", "SO_START"), "");  // the system copy wins as a whole
 }
@@ -112,7 +110,7 @@ TEST(ConfigurationStart, RootStartDirectoryNamesTheRootSettingsFile) {
   platform::PosixFileSystem files;
   Configuration configuration(profile, files, start_directory_from("/"));
   EXPECT_EQ(configuration.start_directory(), "");
-  EXPECT_EQ(configuration.settings_file(), "/ZORAVE.INI");
+  EXPECT_EQ(configuration.settings_file(), "/" + kSettingsFileName);
 }
 
 TEST(StartDirectoryFrom, RemovesOneTrailingSeparator) {
@@ -123,50 +121,5 @@ TEST(StartDirectoryFrom, RemovesOneTrailingSeparator) {
   EXPECT_EQ(start_directory_from(""), "");
 }
 
-TEST(LenientNumber, NeverFails) {
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-  const struct {
-    const char* text;
-    int32_t expected;
-  } cases[] = {
-      {"", 0},
-      {"3 ", 3},
-      {"12a", 12},
-      {"abc", 0},
-      {"$1F", 31},
-      {"-7", -7},
-      {"+7", 7},
-      {"  \t42", 42},
-      {"007", 7},
-      {"0", 0},
-      {"-", 0},
-      {"- 5", 0},
-      {"--5", 0},
-      {"x1f", 31},
-      {"X1F", 31},
-      {"0x10", 16},
-      {"0XfF", 255},
-      {"0x", 0},
-      {"$", 0},
-      {"$G", 0},
-      {"0x1G", 1},
-      {"-$1F", 0},
-      {"1 2", 1},
-      {"2147483647", kMax},
-      {"2147483648", kMax},
-      {"99999999999999999999999", kMax},
-      {"-2147483648", kMin},
-      {"-2147483649", kMin},
-      {"-99999999999999999999999", kMin},
-      {"$7FFFFFFF", kMax},
-      {"$80000000", kMax},
-      {"$FFFFFFFFFFFFFFFFFFFF", kMax},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(lenient_number(c.text), c.expected) << '"' << c.text << '"';
-  }
-}
-
 }  // namespace
-}  // namespace zorave::talk
+}  // namespace zorave::config

@@ -1,15 +1,17 @@
-// Configuration lookup: values of the family's settings file, ZORAVE.INI,
-// with the "@" marker for the program directory expanded.
+// Configuration lookup: values of the family's settings file with the "@"
+// marker for the program directory expanded.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/files.h"
 #include "platform/profile.h"
 
-namespace zorave::talk {
+namespace zorave::config {
+
+// The name of the family's settings file, in the system configuration
+// directory or in the start directory.
+inline const std::string kSettingsFileName = "ZORAVE.INI";
 
 class Configuration {
  public:
@@ -22,9 +24,8 @@ class Configuration {
 
   const std::string& start_directory() const;
 
-  // The settings file handed to the profile reader: the bare name
-  // "ZORAVE.INI" when the system directory has one, else the start
-  // directory's ZORAVE.INI.
+  // The settings file handed to the profile reader: the bare name when the
+  // system directory has the file, else the start directory's copy.
   std::string settings_file();
 
  private:
@@ -40,12 +41,4 @@ class Configuration {
 // (so the root directory becomes "").
 std::string start_directory_from(std::string current_directory);
 
-// A number read the lenient way; never fails. Leading blanks are skipped, then
-// either an optional sign and decimal digits, or hexadecimal digits after "$",
-// "x", "X", "0x" or "0X". Reading stops at the first character that does not
-// fit, and the digits read so far make the value ("" and "abc" give 0). A value
-// beyond the 32-bit signed range saturates to INT32_MIN or INT32_MAX; so does
-// hexadecimal, which means "$FFFFFFFF" gives INT32_MAX, not -1.
-int32_t lenient_number(std::string_view text);
-
-}  // namespace zorave::talk
+}  // namespace zorave::config

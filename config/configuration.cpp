@@ -1,0 +1,73 @@
+#include "config/configuration.h"
+
+#include <utility>
+
+#include "platform/paths.h"
+
+namespace zorave::config {
+namespace {
+
+constexpr const char* kFamilySection = "ZORAVE";
+constexpr const char* kProgramDirectoryKey = "PGMZORAVE";
+
+}  // namespace
+
+Configuration::Configuration(platform::Profile& profile, platform::FileSystem& files,
+                             std::string start_directory)
+    : profile_(profile), files_(files), start_directory_(std::move(start_directory)) {}
+
+const std::string& Configuration::start_directory() const {
+  return start_directory_;
+}
+
+std::string Configuration::settings_file() {
+  const std::string system_copy =
+      platform::with_trailing_separator(profile_.system_directory()) + kSettingsFileName;
+  if (files_.file_exists(system_copy)) return kSettingsFileName;
+  return start_directory_ + platform::kPathSeparator + kSettingsFileName;
+}
+
+std::string Configuration::lookup(const std::string& section, const std::string& key) {
+  const std::string file = settings_file();
+  std::string value =
+      profile_.get_string(section.empty() ? kFamilySection : section, key, "", file);
+  return expand_markers(std::move(value), file);
+}
+
+std::string Configuration::program_directory(const std::string& file) {
+  std::string directory = profile_.get_string(kFamilySection, kProgramDirectoryKey, "", file);
+  if (directory.empty() || directory.front() == '@') return start_directory_;
+  return directory;
+}
+
+// A leading "@" and every "@/" stand for the program directory. The scan only
+// looks at text after each inserted directory, so markers inside the program
+// directory itself stay as they are and the expansion always ends.
+std::string Configuration::expand_markers(std::string value, const std::string& file) {
+  std::string directory;
+  bool directory_read = false;
+  const auto insert_at = [&](size_t at) {
+    if (!directory_read) {
+      directory = program_directory(file);
+      directory_read = true;
+    }
+    value.replace(at, 1, directory);
+    return at + directory.size();
+  };
+  size_t scan_from = 0;
+  if (value.starts_with('@')) scan_from = insert_at(0);
+  for (size_t at = value.find("@/", scan_from); at != std::string::npos;
+       at = value.find("@/", scan_from)) {
+    scan_from = insert_at(at);
+  }
+  return value;
+}
+
+std::string start_directory_from(std::string current_directory) {
+  if (!current_directory.empty() && current_directory.back() == platform::kPathSeparator) {
+    current_directory.pop_back();
+  }
+  return current_directory;
+}
+
+}  // namespace zorave::config

@@ -1,0 +1,43 @@
+#include "config/directories.h"
+
+#include "config/system_copy.h"
+#include "platform/encoding.h"
+#include "platform/paths.h"
+
+#ifndef ZORAVE_FAMILY_DIR
+#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
+#endif
+
+namespace zorave::config {
+namespace {
+
+constexpr const char* kSection = "TRADUTOR";
+
+std::string read_directory(platform::Profile& profile, const std::string& key,
+                           const std::string& fallback, size_t capacity) {
+  return platform::with_trailing_separator(
+      read_system_copy(profile, kSection, key, fallback, capacity));
+}
+
+}  // namespace
+
+DirectoryDefaults installed_directory_defaults() {
+  const std::string family =
+      platform::with_trailing_separator(platform::utf8_to_cp1252(ZORAVE_FAMILY_DIR));
+  return DirectoryDefaults{family + "som/letras", family + "som/difones"};
+}
+
+std::string letters_directory(platform::Profile& profile, const DirectoryDefaults& defaults) {
+  return read_directory(profile, "DIRLETRAS", defaults.letters, kValueCapacity);
+}
+
+std::string synthesizer_letters_directory(platform::Profile& profile,
+                                          const DirectoryDefaults& defaults) {
+  return read_directory(profile, "dirLetras", defaults.letters, kSynthesizerDirectoryCapacity);
+}
+
+std::string diphone_directory(platform::Profile& profile, const DirectoryDefaults& defaults) {
+  return read_directory(profile, "DIRDIFONES", defaults.diphones, kSynthesizerDirectoryCapacity);
+}
+
+}  // namespace zorave::config

@@ -17,7 +17,7 @@ int Synthesizer::start_synthesizer(const DatabaseDirectories& directories) {
     database_.close();
     return kVoiceDatabaseMissing;
   }
-  if (!database_.open_in(directories, settings_.units.database_name)) {
+  if (!database_.open_in(services_.files, directories, settings_.units.database_name)) {
     return kVoiceDatabaseMissing;
   }
   if (!load_translator_files(services_.files, database_.directories().diphones, rules_,

@@ -24,6 +24,12 @@ Family::Family(platform::Platform& platform, const std::string& sound_log)
   talk_.set_builtin_voice(&voice_);
   talk_.set_number_speaker(&numbers_);
   console_.set_key_observer([this](uint8_t key) { log_.key(key); });
+  platform.wave_out.on_first_failure([this](std::string_view reason) { log_.audio_none(reason); });
+}
+
+// The platform outlives the family: nothing may report to its log any more.
+Family::~Family() {
+  platform_.wave_out.on_first_failure(nullptr);
 }
 
 }  // namespace zorave::app

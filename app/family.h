@@ -26,6 +26,9 @@ class Family {
  public:
   // `sound_log`: where the sound log goes (UTF-8 path); empty: nowhere.
   Family(platform::Platform& platform, const std::string& sound_log = "");
+  ~Family();
+  Family(const Family&) = delete;
+  Family& operator=(const Family&) = delete;
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }

@@ -41,9 +41,12 @@ Size StandardTerminal::size() {
 }
 
 TermPlatform::TermPlatform()
-    : clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
+    : terminal_(terminal_log_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"),
+                                  program_invocation_short_name)),
+      clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
       profile_(default_system_directory()),
       process_(running_program_path()),
+      shell_(PosixShell::ChildErrors::kDiscarded),
       platform_{events_, clock_, window_, files_, profile_, process_, tone_, wave_out_, shell_},
       input_is_terminal_(isatty(STDIN_FILENO) != 0) {
   // The terminal's signal handlers stay in place when SDL's audio starts.

@@ -32,6 +32,12 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
   talk_.set_number_speaker(&numbers_);
   console_.set_key_observer([this](uint8_t key) { log_.key(key); });
   console_.set_untypable_hook([this] { talk_.error_beep(); });
+  platform.wave_out.on_first_failure([this](std::string_view reason) { log_.audio_none(reason); });
+}
+
+// The platform outlives the family: nothing may report to its log any more.
+Family::~Family() {
+  platform_.wave_out.on_first_failure(nullptr);
 }
 
 }  // namespace zorave::app

@@ -34,6 +34,9 @@ struct FamilyOptions {
 class Family {
  public:
   explicit Family(platform::Platform& platform, FamilyOptions options = {});
+  ~Family();
+  Family(const Family&) = delete;
+  Family& operator=(const Family&) = delete;
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }

@@ -5,6 +5,10 @@
 
 namespace zorave::platform {
 
+// A value read from a settings file never holds a line end, so this fallback
+// tells a missing key (it comes back) from an empty value ("").
+inline constexpr char kNoProfileValue[] = "\n";
+
 class Profile {
  public:
   virtual ~Profile() = default;

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "riff/wave_format.h"
 
@@ -55,6 +57,12 @@ class WaveOut {
   virtual void reset() = 0;
   // Closes the device; buffers still queued come back first.
   virtual void close() = 0;
+
+  // `report` hears, once, the first time the system's sound device cannot
+  // be opened, the system's reason (in the system's text). It is called on
+  // the thread that opens the device. Devices that cannot fail so ignore it.
+  using FailureReport = std::function<void(std::string_view reason)>;
+  virtual void on_first_failure(FailureReport report) { static_cast<void>(report); }
 };
 
 }  // namespace zorave::platform

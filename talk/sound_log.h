@@ -8,6 +8,7 @@
 //   tick | beep | silence
 //   pause MS
 //   key CODE            a byte taken from the key queue
+//   audio none REASON   no sound device could be opened (said once)
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ class SoundLog {
   void silence() { line("silence"); }
   void pause(int milliseconds) { line("pause " + std::to_string(milliseconds)); }
   void key(uint8_t code) { line("key " + std::to_string(code)); }
+  void audio_none(std::string_view reason) { line("audio none", reason); }
 
  private:
   // Writes one line; texts of the system are converted to UTF-8.

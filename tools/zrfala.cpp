@@ -14,6 +14,7 @@
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
+#include "platform/posix/profile_writer.h"
 #include "synth/text_translation.h"
 #include "synth/wave_capture.h"
 #include "synth/wave_rendering.h"
@@ -34,6 +35,9 @@ constexpr char kUsageStart[] =
     "  config SECTION KEY      the value of KEY in SECTION of ";
 constexpr char kUsage[] =
     ", as the programs read it\n"
+    "                          (exit code 1 when the key is not there)\n"
+    "  config SECTION KEY VALUE\n"
+    "                          sets KEY in SECTION of the settings file the programs read to VALUE\n"
     "  number N                the words of the number N\n"
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
     "  synth TEXT -o FILE.wav [--speed N]\n"
@@ -84,13 +88,77 @@ struct Settings {
                                       config::start_directory_from(files.current_directory())};
 };
 
-int config_command(const Words& arguments) {
-  if (arguments.size() != 2) return usage();
-  Settings settings;
-  const std::string value = settings.configuration.lookup(platform::utf8_to_cp1252(arguments[0]),
-                                                          platform::utf8_to_cp1252(arguments[1]));
+// The section an empty section name stands for.
+constexpr char kFamilySection[] = "ZORAVE";
+
+// An argument in the system's text; false when it holds characters that
+// text has not, which the programs would read as something else.
+bool system_text(const std::string& utf8, std::string& text) {
+  text = platform::utf8_to_cp1252(utf8);
+  if (platform::cp1252_to_utf8(text) == utf8) return true;
+  std::fprintf(stderr, "zrfala: \"%s\" holds characters the programs cannot read\n", utf8.c_str());
+  return false;
+}
+
+int read_setting(Settings& settings, const std::string& section, const std::string& key) {
+  const std::string file = settings.configuration.settings_file();
+  if (settings.profile.get_string(section, key, platform::kNoProfileValue, file) ==
+      platform::kNoProfileValue) {
+    std::fprintf(stderr, "zrfala: %s is not set in [%s]\n", platform::cp1252_to_utf8(key).c_str(),
+                 platform::cp1252_to_utf8(section).c_str());
+    return kFailureExitCode;
+  }
+  const std::string value = settings.configuration.lookup(section, key);
   std::printf("%s\n", platform::cp1252_to_utf8(value).c_str());
   return 0;
+}
+
+const char* write_refusal(platform::ProfileWriteError error) {
+  using Error = platform::ProfileWriteError;
+  switch (error) {
+    case Error::kBadSection:
+      return "a section name cannot begin or end with a blank, or hold \"]\" or a line end";
+    case Error::kBadKey:
+      return "a key cannot be empty, begin or end with a blank, begin with \";\" or \"[\", or "
+             "hold \"=\" or a line end";
+    case Error::kBadValue:
+      return "a value cannot hold a line end";
+    case Error::kValueTooLong:
+      return "the value is longer than the 254 characters the programs read";
+    default:
+      return "the value cannot be written";
+  }
+}
+
+// Writes into the file the programs read; with none, a new one in the
+// system directory.
+int write_setting(Settings& settings, const std::string& section, const std::string& key,
+                  const std::string& value) {
+  std::string path = settings.profile.path_of(settings.configuration.settings_file());
+  if (!settings.files.file_exists(path)) path = settings.profile.path_of(config::kSettingsFileName);
+  platform::ProfileWriter writer;
+  const platform::ProfileWriteError error = writer.write_string(section, key, value, path);
+  if (error == platform::ProfileWriteError::kFile) {
+    std::fprintf(stderr, "zrfala: %s\n", writer.failure().c_str());
+    return kFailureExitCode;
+  }
+  if (error != platform::ProfileWriteError::kNone) {
+    std::fprintf(stderr, "zrfala: %s\n", write_refusal(error));
+    return kFailureExitCode;
+  }
+  return 0;
+}
+
+int config_command(const Words& arguments) {
+  if (arguments.size() != 2 && arguments.size() != 3) return usage();
+  std::vector<std::string> texts(arguments.size());
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    if (!system_text(arguments[k], texts[k])) return kFailureExitCode;
+  }
+  if (texts[0].empty()) texts[0] = kFamilySection;
+  Settings settings;
+  if (texts.size() == 2) return read_setting(settings, texts[0], texts[1]);
+  return write_setting(settings, texts[0], texts[1], texts[2]);
 }
 
 // A number is decimal digits only; leading zeros do not count towards its

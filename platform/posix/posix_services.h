@@ -11,6 +11,9 @@
 namespace zorave::platform {
 
 struct PosixServices {
+  explicit PosixServices(PosixShell::ChildErrors child_errors = PosixShell::ChildErrors::kProgramsOwn)
+      : shell(child_errors) {}
+
   PosixFileSystem files;
   PrivateProfile profile{default_system_directory()};
   PosixProcess process{running_program_path()};

@@ -21,11 +21,11 @@ namespace {
 // The attributes and file actions of one spawn, released on every path.
 class SpawnSetup {
  public:
-  SpawnSetup() {
+  explicit SpawnSetup(bool discard_errors) {
     ready_ = posix_spawnattr_init(&attributes_) == 0;
     if (!ready_) return;
     actions_ready_ = posix_spawn_file_actions_init(&actions_) == 0;
-    ready_ = actions_ready_ && configure() == 0;
+    ready_ = actions_ready_ && configure(discard_errors) == 0;
   }
   ~SpawnSetup() {
     if (actions_ready_) posix_spawn_file_actions_destroy(&actions_);
@@ -39,7 +39,7 @@ class SpawnSetup {
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
  private:
-  int configure() {
+  int configure(bool discard_errors) {
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
@@ -51,6 +51,10 @@ class SpawnSetup {
     failed |= posix_spawnattr_setsigdefault(&attributes_, &defaults);
     failed |= posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     failed |= posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (discard_errors) {
+      failed |=
+          posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     return failed;
   }
 
@@ -84,7 +88,7 @@ bool PosixShell::open(const std::string& program, const std::vector<std::string>
   for (std::string& text : texts) vector.push_back(text.data());
   vector.push_back(nullptr);
 
-  SpawnSetup setup;
+  SpawnSetup setup(child_errors_ == ChildErrors::kDiscarded);
   if (!setup.ready()) {
     report_failure(name, errno != 0 ? errno : EINVAL);
     return false;

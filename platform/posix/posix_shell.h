@@ -13,15 +13,22 @@ namespace zorave::platform {
 
 class PosixShell : public Shell {
  public:
-  PosixShell() = default;
+  // Where the standard error of the programs started goes.
+  enum class ChildErrors {
+    kProgramsOwn,  // the same as the program's
+    kDiscarded,    // /dev/null: nothing is written over a screen in the terminal
+  };
+
+  explicit PosixShell(ChildErrors child_errors = ChildErrors::kProgramsOwn)
+      : child_errors_(child_errors) {}
   ~PosixShell() override;
   PosixShell(const PosixShell&) = delete;
   PosixShell& operator=(const PosixShell&) = delete;
 
   // The program runs in its own process group with its standard input and
   // output on /dev/null, so that it neither takes the console's keys nor
-  // writes over the terminal; its standard error is the program's. A failure
-  // to start is written to standard error.
+  // writes over the terminal; its standard error is as chosen at
+  // construction. A failure to start is written to standard error.
   bool open(const std::string& program, const std::vector<std::string>& arguments) override;
 
  private:
@@ -29,6 +36,7 @@ class PosixShell : public Shell {
   // them is left waiting to be reaped.
   void reap_ended();
 
+  ChildErrors child_errors_;
   std::vector<pid_t> started_;
 };
 

@@ -20,8 +20,6 @@
 namespace zorave::platform {
 namespace {
 
-constexpr size_t kMaxValueLength = 254;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -49,7 +47,7 @@ std::string_view up_to_nul(std::string_view text) {
 
 std::string value_of(std::string_view raw) {
   std::string_view value = unquote(trim(up_to_nul(raw)));
-  return std::string(value.substr(0, kMaxValueLength));
+  return std::string(value.substr(0, kMaxProfileValueLength));
 }
 
 class FileDescriptor {
@@ -139,22 +137,35 @@ std::optional<std::string_view> find_raw_value(std::string_view content, std::st
   std::string_view line;
   bool inside = false;
   while (lines.next(line)) {
-    line = trim(line);
-    if (line.starts_with('[')) {
+    const ProfileLine parsed = parse_profile_line(line);
+    if (parsed.kind == ProfileLine::Kind::kSection) {
       if (inside) return std::nullopt;  // later sections of the same name do not count
-      inside = same_text_ignoring_case(section_name(line), section);
+      inside = same_text_ignoring_case(parsed.name, section);
       continue;
     }
-    if (!inside || line.starts_with(';')) continue;
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view name = trim(line.substr(0, equals));
-    if (!name.empty() && same_text_ignoring_case(name, key)) return line.substr(equals + 1);
+    if (inside && parsed.kind == ProfileLine::Kind::kKey && same_text_ignoring_case(parsed.name, key)) {
+      return parsed.raw_value;
+    }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+ProfileLine parse_profile_line(std::string_view line) {
+  line = trim(line);
+  if (line.starts_with('[')) return {ProfileLine::Kind::kSection, section_name(line), {}};
+  if (line.starts_with(';')) return {};
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return {};
+  const std::string_view name = trim(line.substr(0, equals));
+  if (name.empty()) return {};
+  return {ProfileLine::Kind::kKey, name, line.substr(equals + 1)};
+}
+
+bool same_profile_name(std::string_view a, std::string_view b) {
+  return same_text_ignoring_case(a, b);
+}
 
 PrivateProfile::PrivateProfile(std::string system_directory)
     : system_directory_(std::move(system_directory)) {}

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "platform/encoding.h"
 
 namespace zorave::platform {
 namespace {
@@ -21,6 +26,13 @@ int open_error(std::string_view text) {
   }
   if (text.find("Out of memory") != std::string_view::npos) return wave_result::kNoMemory;
   return wave_result::kError;
+}
+
+// SDL's text of the last failure; never empty, so that a failure is
+// always told.
+std::string reason_of_failure() {
+  const std::string text = SDL_GetError();
+  return text.empty() ? "unknown reason" : text;
 }
 
 }  // namespace
@@ -50,12 +62,24 @@ uint16_t SdlWaveOut::device_frames(uint32_t samples_per_second) {
 }
 
 int SdlWaveOut::open(const WaveFormat& format) {
+  std::string failure;
+  const int outcome = open_device(format, failure);
+  if (!failure.empty() && !failure_reported_) {
+    failure_reported_ = true;
+    std::fprintf(stderr, "%s: no sound device: %s\n", program_invocation_short_name,
+                 failure.c_str());
+    if (failure_report_) failure_report_(utf8_to_cp1252(failure));
+  }
+  return outcome;
+}
+
+int SdlWaveOut::open_device(const WaveFormat& format, std::string& failure) {
   std::lock_guard<std::mutex> lock(control_mutex_);
   if (open_) return wave_result::kAlreadyInUse;
   if (!is_playable(format)) return wave_result::kBadFormat;
   if (sdl_device_ != 0 && !(sdl_format_ == format)) close_sdl_device();
   if (sdl_device_ == 0) {
-    const int outcome = open_sdl_device(format);
+    const int outcome = open_sdl_device(format, failure);
     if (outcome != wave_result::kOk) return outcome;
   }
   open_ = true;
@@ -64,9 +88,12 @@ int SdlWaveOut::open(const WaveFormat& format) {
   return wave_result::kOk;
 }
 
-int SdlWaveOut::open_sdl_device(const WaveFormat& format) {
+int SdlWaveOut::open_sdl_device(const WaveFormat& format, std::string& failure) {
   if (!subsystem_started_) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return wave_result::kNoDriver;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = reason_of_failure();
+      return wave_result::kNoDriver;
+    }
     subsystem_started_ = true;
   }
   SDL_AudioSpec wanted{};
@@ -83,7 +110,10 @@ int SdlWaveOut::open_sdl_device(const WaveFormat& format) {
   SDL_AudioSpec obtained{};
   // No changes allowed: the callback always sees the sound's own format.
   sdl_device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (sdl_device_ == 0) return open_error(SDL_GetError());
+  if (sdl_device_ == 0) {
+    failure = reason_of_failure();
+    return open_error(failure);
+  }
   sdl_format_ = format;
   SDL_PauseAudioDevice(sdl_device_, 0);
   return wave_result::kOk;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/events.h"
@@ -40,10 +41,13 @@ class SdlWaveOut : public WaveOut {
   SdlWaveOut(const SdlWaveOut&) = delete;
   SdlWaveOut& operator=(const SdlWaveOut&) = delete;
 
+  // The first time no SDL device can be opened, says so on standard error
+  // with SDL's reason, and tells the report given to on_first_failure.
   int open(const WaveFormat& format) override;
   int write(const uint8_t* data, size_t length, uintptr_t tag) override;
   void reset() override;
   void close() override;
+  void on_first_failure(FailureReport report) override { failure_report_ = std::move(report); }
 
   // Whether an SDL device is open (playing, or lingering silent).
   bool holds_sdl_device();
@@ -71,13 +75,17 @@ class SdlWaveOut : public WaveOut {
   // With queue_mutex_ held.
   void pop_and_return();
   void return_all();
-  // With control_mutex_ held.
-  int open_sdl_device(const WaveFormat& format);
+  // With control_mutex_ held; SDL's reason of a failure goes into `failure`.
+  int open_device(const WaveFormat& format, std::string& failure);
+  int open_sdl_device(const WaveFormat& format, std::string& failure);
   void close_sdl_device();
   void close_when_idle();
 
   EventQueue& events_;
   const std::chrono::milliseconds linger_;
+  // Used only by the thread that opens the device.
+  FailureReport failure_report_;
+  bool failure_reported_ = false;
 
   // The SDL device and what the helper thread needs to know of it.
   std::mutex control_mutex_;

@@ -41,8 +41,11 @@ Size StandardTerminal::size() {
 }
 
 TermPlatform::TermPlatform(const MakeAudioDriver& make_audio)
-    : audio_(make_audio(events_)),
+    : terminal_(terminal_log_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"),
+                                  program_invocation_short_name)),
+      audio_(make_audio(events_)),
       clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
+      posix_(PosixShell::ChildErrors::kDiscarded),
       platform_{events_,        clock_,         window_,        posix_.files,
                 posix_.profile, posix_.process, audio_->tone(), audio_->wave_out(),
                 posix_.shell},

@@ -1,13 +1,17 @@
 #include "platform/term/terminal_mode.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace zorave::platform {
 namespace {
@@ -33,12 +37,20 @@ struct SavedTerminal {
   int signal_write = -1;
   std::array<struct sigaction, kFatalSignals.size()> previous{};
   bool claimed = false;
+  // Standard error while the screen is on: the program's own kept aside,
+  // the log standing in for it, the log's size before, and the line that
+  // names the log at the end.
+  volatile sig_atomic_t saved_error = -1;
+  int log = -1;
+  off_t log_start = 0;
+  std::array<char, 4352> notice{};
+  size_t notice_length = 0;
 };
 SavedTerminal g_terminal;
 
-void write_all(const char* bytes, size_t length) {
+void write_all(int fd, const char* bytes, size_t length) {
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    const ssize_t written = ::write(fd, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes += written;
@@ -46,12 +58,68 @@ void write_all(const char* bytes, size_t length) {
   }
 }
 
-// Async-signal-safe: only write(2) and tcsetattr(3).
+// Makes the directories above `path`, private to the user as state
+// directories are.
+void make_parent_directories(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+}
+
+void set_notice(const std::string& path) {
+  const std::string line = std::string(program_invocation_short_name) +
+                           ": messages written while the screen was on are in " + path + "\n";
+  g_terminal.notice_length = std::min(line.size(), g_terminal.notice.size());
+  std::memcpy(g_terminal.notice.data(), line.data(), g_terminal.notice_length);
+}
+
+// Standard error goes to the log (appended to, so no earlier message is
+// lost); when the log cannot be made, it stays where it is.
+void send_errors_to_log(const std::string& path) {
+  if (path.empty() || !isatty(STDERR_FILENO) || g_terminal.saved_error >= 0) return;
+  make_parent_directories(path);
+  const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (log < 0) return;
+  struct stat status {};
+  const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved < 0 || ::fstat(log, &status) != 0) {
+    if (saved >= 0) ::close(saved);
+    ::close(log);
+    return;
+  }
+  set_notice(path);
+  g_terminal.log = log;
+  g_terminal.log_start = status.st_size;
+  g_terminal.saved_error = saved;
+  std::fflush(stderr);
+  ::dup2(log, STDERR_FILENO);
+}
+
+// Async-signal-safe: standard error is the program's own again, and says
+// where the log is when anything went there.
+void restore_error_output() {
+  const int saved = g_terminal.saved_error;
+  if (saved < 0) return;
+  g_terminal.saved_error = -1;
+  struct stat status {};
+  const bool written =
+      ::fstat(g_terminal.log, &status) == 0 && status.st_size > g_terminal.log_start;
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(g_terminal.log);
+  g_terminal.log = -1;
+  if (written) write_all(STDERR_FILENO, g_terminal.notice.data(), g_terminal.notice_length);
+}
+
+// Async-signal-safe: only write(2), fstat(2), dup2(2), close(2) and
+// tcsetattr(3).
 void restore_now() {
   if (g_terminal.screen_entered != 0) {
     g_terminal.screen_entered = 0;
-    write_all(kLeaveScreen, sizeof kLeaveScreen - 1);
+    write_all(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
   }
+  restore_error_output();
   if (g_terminal.settings_changed != 0) {
     g_terminal.settings_changed = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal.settings);
@@ -110,7 +178,19 @@ void install_handlers() {
 
 }  // namespace
 
-TerminalMode::TerminalMode() {
+std::string terminal_log_path(const char* state_home, const char* home, std::string_view program) {
+  std::string directory;
+  if (state_home != nullptr && state_home[0] == '/') {
+    directory = state_home;
+  } else if (home != nullptr && home[0] == '/') {
+    directory = std::string(home) + "/.local/state";
+  } else {
+    return "";
+  }
+  return directory + "/zorave/" + std::string(program) + ".log";
+}
+
+TerminalMode::TerminalMode(std::string error_log) : error_log_(std::move(error_log)) {
   // One terminal, one owner: a second instance leaves the terminal alone.
   if (g_terminal.claimed) return;
   g_terminal.claimed = true;
@@ -143,14 +223,16 @@ TerminalMode::~TerminalMode() {
 
 void TerminalMode::enter_screen() {
   if (!owner_ || g_terminal.screen_entered != 0) return;
-  write_all(kEnterScreen, sizeof kEnterScreen - 1);
+  write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
   g_terminal.screen_entered = 1;
+  send_errors_to_log(error_log_);
 }
 
 void TerminalMode::leave_screen() {
   if (!owner_ || g_terminal.screen_entered == 0) return;
   g_terminal.screen_entered = 0;
-  write_all(kLeaveScreen, sizeof kLeaveScreen - 1);
+  write_all(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
+  restore_error_output();
 }
 
 void TerminalMode::restore() {

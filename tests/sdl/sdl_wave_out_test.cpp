@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/posix/posix_event_queue.h"
 #include "tests/audio/wav_builder.h"
@@ -178,6 +180,22 @@ TEST_F(SdlWaveOutTest, OpenReportsFormatsInUseAndDriverFailures) {
   // The disk driver cannot create its file: opening fails with an error.
   ::setenv("SDL_DISKAUDIOFILE", (dir_ / "missing/out.raw").c_str(), 1);
   EXPECT_NE(device.open({16000, 16, 1}), result::kOk);
+}
+
+TEST_F(SdlWaveOutTest, TheFirstFailureToOpenIsToldOnceWithSdlsReason) {
+  ::setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+  SdlWaveOut device(events_);
+  std::vector<std::string> reports;
+  device.on_first_failure([&](std::string_view reason) { reports.emplace_back(reason); });
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(device.open({11025, 8, 1}), result::kNoDriver);
+  EXPECT_EQ(device.open({11025, 24, 1}), result::kBadFormat);
+  EXPECT_EQ(device.open({22050, 16, 1}), result::kNoDriver);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::string reason = "Audio target 'nonexistent' not available";
+  EXPECT_EQ(reports, std::vector<std::string>{reason});
+  EXPECT_EQ(errors,
+            std::string(program_invocation_short_name) + ": no sound device: " + reason + "\n");
 }
 
 TEST(SdlWaveOutFrames, AboutTenMillisecondsAsAPowerOfTwo) {

@@ -183,5 +183,28 @@ TEST(PosixShell, FailureToStartIsReportedOnStandardError) {
   EXPECT_NE(errors.find("cannot start zorave-no-such-command-anywhere"), std::string::npos);
 }
 
+TEST(PosixShell, ChildErrorsGoWhereTheShellWasToldToSendThem) {
+  const TempDir bin;
+  // Writes on both outputs, then records that it has.
+  const std::string chatty = bin.write("chatty",
+                                       "#!/bin/sh\n"
+                                       "echo chatty-out; echo chatty-err >&2\n"
+                                       "echo done > \"$(dirname \"$0\")/args\"\n");
+  ::chmod(chatty.c_str(), 0755);
+  for (const auto errors : {platform::PosixShell::ChildErrors::kProgramsOwn,
+                            platform::PosixShell::ChildErrors::kDiscarded}) {
+    std::filesystem::remove(bin / "args");
+    platform::PosixShell shell(errors);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(shell.open(chatty, {}));
+    EXPECT_EQ(recorded(bin), "done\n");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    const bool kept = errors == platform::PosixShell::ChildErrors::kProgramsOwn;
+    EXPECT_EQ(written, kept ? "chatty-err\n" : "");
+  }
+}
+
 }  // namespace
 }  // namespace zorave::talk

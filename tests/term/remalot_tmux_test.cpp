@@ -56,45 +56,45 @@ int run(std::vector<std::string> words, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// How the pane runs the program: its standard error into the file
+// "errors", or on the pane's terminal; with these variables added.
+struct PaneOptions {
+  bool errors_to_file = true;
+  std::vector<std::string> environment;
+  std::vector<std::string> arguments;  // after --terminal
+};
+
 // A tmux server of its own with one pane of the given size running
 // remalot from `dir`. The pane's shell notes the terminal settings before
 // and after the program, and its exit code, then prints "ENDED".
 class TmuxPane {
  public:
-  // `options` follow remalot's --terminal.
-  TmuxPane(const TempDir& dir, int columns, int rows, const std::vector<std::string>& options = {})
+  TmuxPane(const TempDir& dir, int columns, int rows, PaneOptions options = {})
       : dir_(dir), socket_(dir / "tmux.sock") {
-    const std::string wrapper =
-        "ulimit -c 0; stty -g > before; \"$@\" 2> errors; echo $? > code; stty -g > after; "
-        "echo ENDED; exec sleep 600";
-    std::vector<std::string> words = {"-f",
-                                      "/dev/null",
-                                      "new-session",
-                                      "-d",
-                                      "-s",
-                                      "t",
-                                      "-x",
-                                      std::to_string(columns),
-                                      "-y",
-                                      std::to_string(rows),
-                                      "-c",
-                                      dir.path(),
-                                      "--",
-                                      "sh",
-                                      "-c",
-                                      wrapper,
-                                      "sh",
-                                      "env",
-                                      "-u",
-                                      "DISPLAY",
-                                      "-u",
-                                      "WAYLAND_DISPLAY",
-                                      "SDL_AUDIODRIVER=disk",
-                                      "SDL_DISKAUDIOFILE=" + dir / "audio.raw",
-                                      "ZORAVE_SYSDIR=" + dir / "sys",
-                                      std::string(ZORAVE_BIN_DIR) + "/remalot",
-                                      "--terminal"};
-    words.insert(words.end(), options.begin(), options.end());
+    const std::string wrapper = std::string("ulimit -c 0; stty -g > before; \"$@\"") +
+                                (options.errors_to_file ? " 2> errors" : "") +
+                                "; echo $? > code; stty -g > after; echo ENDED; exec sleep 600";
+    std::vector<std::string> program = {"env",
+                                        "-u",
+                                        "DISPLAY",
+                                        "-u",
+                                        "WAYLAND_DISPLAY",
+                                        "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + dir / "audio.raw",
+                                        "ZORAVE_SYSDIR=" + dir / "sys"};
+    program.insert(program.end(), options.environment.begin(), options.environment.end());
+    program.insert(program.end(), {std::string(ZORAVE_BIN_DIR) + "/remalot", "--terminal"});
+    program.insert(program.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> words = {"-f",          "/dev/null",
+                                      "new-session", "-d",
+                                      "-s",          "t",
+                                      "-x",          std::to_string(columns),
+                                      "-y",          std::to_string(rows),
+                                      "-c",          dir.path(),
+                                      "--",          "sh",
+                                      "-c",          wrapper,
+                                      "sh"};
+    words.insert(words.end(), program.begin(), program.end());
     started_ = tmux(std::move(words)) == 0;
   }
   ~TmuxPane() { tmux({"kill-server"}); }
@@ -239,7 +239,7 @@ size_t logged(const TempDir& dir, const std::string& event) {
 TEST(RemalotInTmux, ScreenReviewBreakAndUntypableCharacters) {
   TempDir dir;
   installation(dir);
-  TmuxPane pane(dir, 80, 25, {"--sound-log", dir / "sound.log"});
+  TmuxPane pane(dir, 80, 25, {.arguments = {"--sound-log", dir / "sound.log"}});
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.wait_for(kListPrompt));
   // Shift+Alt+F9 enters the screen review (one error beep) and Escape
@@ -261,6 +261,48 @@ TEST(RemalotInTmux, ScreenReviewBreakAndUntypableCharacters) {
   ASSERT_TRUE(pane.wait_for("ENDED"));
   EXPECT_EQ(pane.exit_code(), "255\n");
   EXPECT_TRUE(pane.terminal_restored());
+}
+
+TEST(RemalotInTmux, MessagesGoToTheLogWhileTheScreenIsOn) {
+  TempDir dir;
+  installation(dir);
+  // No sound device can be opened: the program says so on standard error,
+  // which is the pane's terminal.
+  TmuxPane pane(dir, 80, 25,
+                {.errors_to_file = false,
+                 .environment = {"SDL_AUDIODRIVER=nonexistent", "XDG_STATE_HOME=" + dir / "state"},
+                 .arguments = {"--sound-log", dir / "sounds.txt"}});
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for(kListPrompt));
+  // Left in an empty answer beeps, which needs the device.
+  pane.keys({"Left"});
+  const std::string log = dir / "state/zorave/remalot.log";
+  const std::string message = "remalot: no sound device: Audio target 'nonexistent' not available";
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    return read_file(log).find(message) != std::string::npos;
+  })) << read_file(log);
+  pane.keys({"lista.txt", "Enter"});
+  ASSERT_TRUE(pane.wait_for("Nome do arquivo a distribuir"));
+  EXPECT_EQ(pane.screen().find("sound device"), std::string::npos) << pane.screen();
+  pane.keys({"carta.txt", "Enter"});
+  ASSERT_TRUE(pane.wait_for("Assunto"));
+  pane.keys({"Enter"});
+  ASSERT_TRUE(pane.wait_for("ENDED"));
+  EXPECT_EQ(pane.exit_code(), "0\n");
+  EXPECT_TRUE(pane.terminal_restored());
+  // Said once, in the log; the shell's screen names the log.
+  const std::string logged = read_file(log);
+  EXPECT_EQ(logged.find(message, logged.find(message) + 1), std::string::npos) << logged;
+  const std::string sounds = read_file(dir / "sounds.txt");
+  const std::string heard = " audio none Audio target 'nonexistent' not available\n";
+  EXPECT_NE(sounds.find(heard), std::string::npos) << sounds;
+  EXPECT_EQ(sounds.find(heard, sounds.find(heard) + 1), std::string::npos) << sounds;
+  std::string screen;  // with the lines the pane wrapped joined again
+  pane.tmux({"capture-pane", "-p", "-J", "-t", "t"}, &screen);
+  EXPECT_NE(screen.find("remalot: messages written while the screen was on are in " + log),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find(message), std::string::npos) << screen;
 }
 
 TEST(RemalotInTmux, ASmallTerminalSaysSoUntilItGrows) {

@@ -11,7 +11,8 @@
 namespace zorave::platform {
 
 struct PosixServices {
-  explicit PosixServices(PosixShell::ChildErrors child_errors = PosixShell::ChildErrors::kProgramsOwn)
+  explicit PosixServices(
+      PosixShell::ChildErrors child_errors = PosixShell::ChildErrors::kProgramsOwn)
       : shell(child_errors) {}
 
   PosixFileSystem files;

@@ -239,7 +239,7 @@ size_t logged(const TempDir& dir, const std::string& event) {
 TEST(RemalotInTmux, ScreenReviewBreakAndUntypableCharacters) {
   TempDir dir;
   installation(dir);
-  TmuxPane pane(dir, 80, 25, {.arguments = {"--sound-log", dir / "sound.log"}});
+  TmuxPane pane(dir, 80, 25, {.environment = {}, .arguments = {"--sound-log", dir / "sound.log"}});
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.wait_for(kListPrompt));
   // Shift+Alt+F9 enters the screen review (one error beep) and Escape

@@ -12,10 +12,9 @@
 namespace zorave::app {
 namespace {
 
-// The shared libraries, the machine-wide registry and the message box join
-// the platform's services beside the window's: each window kind below then
-// hands its own (virtual ones with the virtual window, the POSIX ones and
-// the window's own message box otherwise).
+// Each window kind brings the services that go with it: the virtual ones
+// with the virtual window; with the others, the POSIX files, settings,
+// shell, shared libraries and registry, and the window's own message box.
 template <typename Kind>
 class Holder : public BuiltPlatform {
  public:

@@ -20,11 +20,14 @@
 #include "config/configuration.h"
 #include "platform/posix/posix_event_queue.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
+#include "platform/virtual/virtual_message_box.h"
 #include "platform/virtual/virtual_platform.h"
 #include "riff/wave_format.h"
 
@@ -100,8 +103,9 @@ Summary summarise(std::vector<double> samples) {
 // One character key after another, each echoed as the line editor does.
 Summary key_to_sound(platform::Platform& base) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock, base.window, base.files, base.profile,
-                              base.process, base.tone,  timed,       base.shell};
+  platform::Platform platform{base.events,  base.clock,     base.window,   base.files,
+                              base.profile, base.process,   base.tone,     timed,
+                              base.shell,   base.libraries, base.registry, base.message_box};
   app::Family family(platform);
   family.speech().speech_start_up(3, "");
   std::vector<double> samples;
@@ -126,8 +130,9 @@ Summary key_to_sound(platform::Platform& base) {
 
 double start_to_first_prompt(platform::Platform& base, const fs::path& dir) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock, base.window, base.files, base.profile,
-                              base.process, base.tone,  timed,       base.shell};
+  platform::Platform platform{base.events,  base.clock,     base.window,   base.files,
+                              base.profile, base.process,   base.tone,     timed,
+                              base.shell,   base.libraries, base.registry, base.message_box};
   const auto start = WallClock::now();
   app::Family family(platform);
   family.speech().speech_start_up(0, (dir / "prompts").string());
@@ -177,7 +182,11 @@ int main() {
     platform::VirtualTonePlayer tone(tone_clock);
     platform::SdlWaveOut wave_out(events);
     platform::PosixShell shell;
-    platform::Platform sdl{events, clock, window, files, profile, process, tone, wave_out, shell};
+    platform::PosixLibraries libraries(platform::installation_library_directory());
+    platform::PosixRegistry registry;
+    platform::VirtualMessageBox message_box;
+    platform::Platform sdl{events, clock,    window, files,     profile,  process,
+                           tone,   wave_out, shell,  libraries, registry, message_box};
     const Summary keys = key_to_sound(sdl);
     std::printf("SDL dummy: key to sound, %d keys: median %.3f ms, max %.3f ms (target < 5 ms)\n",
                 kKeys, keys.median_ms, keys.max_ms);

@@ -150,7 +150,10 @@ struct Rig {
                  base.platform().process,
                  base.platform().tone,
                  wave_out,
-                 base.platform().shell},
+                 base.platform().shell,
+                 base.platform().libraries,
+                 base.platform().registry,
+                 base.platform().message_box},
         console(platform) {}
   static platform::VirtualOptions make_options() {
     platform::VirtualOptions options;

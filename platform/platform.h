@@ -4,8 +4,11 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/libraries.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/tone.h"
 #include "platform/wave_out.h"
@@ -23,6 +26,9 @@ struct Platform {
   TonePlayer& tone;
   WaveOut& wave_out;
   Shell& shell;
+  Libraries& libraries;
+  Registry& registry;
+  MessageBox& message_box;
 };
 
 }  // namespace zorave::platform

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
 
@@ -19,6 +21,8 @@ struct PosixServices {
   PrivateProfile profile{default_system_directory()};
   PosixProcess process{running_program_path()};
   PosixShell shell;
+  PosixLibraries libraries{installation_library_directory()};
+  PosixRegistry registry;
 };
 
 }  // namespace zorave::platform

@@ -11,6 +11,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_event_queue.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace zorave::platform {
@@ -48,6 +49,7 @@ class SdlPlatform {
   SystemClock clock_;
   std::unique_ptr<AudioDriver> audio_;
   SdlWindow window_;
+  SdlMessageBox message_box_{window_};
   PosixServices posix_;
   Platform platform_;
   bool shut_down_ = false;

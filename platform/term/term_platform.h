@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/term/terminal_clipboard.h"
 #include "platform/term/terminal_keys.h"
+#include "platform/term/terminal_message_box.h"
 #include "platform/term/terminal_mode.h"
 #include "platform/term/terminal_window.h"
 
@@ -56,6 +57,7 @@ class TermPlatform {
   SystemClock clock_;
   TerminalClipboard clipboard_;
   TerminalWindow window_{events_, device_, clipboard_};
+  TerminalMessageBox message_box_{events_, device_, window_};
   PosixServices posix_;
   Platform platform_;
   bool input_is_terminal_ = false;

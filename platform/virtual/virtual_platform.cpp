@@ -35,7 +35,10 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
                 process_,
                 audio_ ? audio_->tone() : tone_,
                 audio_ ? audio_->wave_out() : wave_out_,
-                shell_} {
+                shell_,
+                libraries_,
+                registry_,
+                message_box_} {
   events_.set_idle_source(&keyboard_);
   // A scripted change of focus is the window's as well.
   keyboard_.set_observer([this](const Message& message) {

@@ -16,6 +16,9 @@
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_libraries.h"
+#include "platform/virtual/virtual_message_box.h"
+#include "platform/virtual/virtual_registry.h"
 #include "platform/virtual/virtual_shell.h"
 #include "platform/virtual/virtual_tone.h"
 #include "platform/virtual/virtual_wave_out.h"
@@ -74,6 +77,9 @@ class VirtualPlatform {
   VirtualProcess& process() { return process_; }
   PosixFileSystem& files() { return files_; }
   VirtualShell& shell() { return shell_; }
+  VirtualLibraries& libraries() { return libraries_; }
+  VirtualRegistry& registry() { return registry_; }
+  VirtualMessageBox& message_box() { return message_box_; }
 
  private:
   void write_screen(const std::string& path) const;
@@ -89,6 +95,9 @@ class VirtualPlatform {
   VirtualTonePlayer tone_;
   ScriptedKeyboard keyboard_;
   VirtualShell shell_;
+  VirtualLibraries libraries_;
+  VirtualRegistry registry_;
+  VirtualMessageBox message_box_;
   std::unique_ptr<AudioDriver> audio_;
   Platform platform_;
 };

@@ -7,7 +7,10 @@
 #include "audio/wave_player.h"
 #include "console/console.h"
 #include "platform/no_audio.h"
+#include "platform/posix/posix_process.h"
 #include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_message_box.h"
+#include "platform/virtual/virtual_registry.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::app {
@@ -64,6 +67,29 @@ TEST(NoAudio, TheDeviceAnswersAsADeviceDoes) {
 TEST(PlatformBuilder, TheVirtualWindowKeepsItsOwnAudioUnlessAnotherIsChosen) {
   auto built = build({"--headless"});
   EXPECT_EQ(dynamic_cast<platform::NoWaveOut*>(&built->platform().wave_out), nullptr);
+}
+
+// The virtual window comes with the table-driven registry and the recorded
+// message box, so a test can answer for the machine and see what was shown.
+TEST(PlatformBuilder, TheVirtualWindowBringsTheVirtualMachineServices) {
+  auto built = build({"--window=virtual", "--audio=none"});
+  platform::Platform& platform = built->platform();
+  auto* registry = dynamic_cast<platform::VirtualRegistry*>(&platform.registry);
+  ASSERT_NE(registry, nullptr);
+  registry->set("SOFTWARE\\Exemplo", "", "valor");
+  EXPECT_EQ(platform.registry.read_machine_string("software\\exemplo", ""), "valor");
+  platform.message_box.show("T\xEDtulo", "Texto");
+  auto* box = dynamic_cast<platform::VirtualMessageBox*>(&platform.message_box);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->shown().size(), 1u);
+  EXPECT_EQ(platform.libraries.load("libzorave-nenhuma.so"), nullptr);
+}
+
+// An installation's own libraries are in the "lib" beside its "bin".
+TEST(PlatformBuilder, TheInstallationLibraryDirectoryIsBesideTheProgramDirectory) {
+  const std::string program = platform::running_program_path();
+  const std::string bin = program.substr(0, program.rfind('/'));
+  EXPECT_EQ(platform::installation_library_directory(), bin.substr(0, bin.rfind('/')) + "/lib");
 }
 
 TEST(PlatformBuilder, ABadKeyScriptIsReportedWithItsPlace) {

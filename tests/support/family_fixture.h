@@ -64,7 +64,8 @@ class VirtualFamily {
     const platform::Platform& own = simulation_->platform();
     platform_ = std::make_unique<platform::Platform>(platform::Platform{
         own.events, own.clock, own.window, own.files, own.profile, own.process, own.tone,
-        own.wave_out, setup.shell != nullptr ? *setup.shell : own.shell});
+        own.wave_out, setup.shell != nullptr ? *setup.shell : own.shell, own.libraries,
+        own.registry, own.message_box});
     app::FamilyOptions family_options;
     family_options.sound_log = setup.sound_log;
     family_options.engine_backends = std::move(setup.engine_backends);

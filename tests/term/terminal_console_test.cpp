@@ -46,7 +46,10 @@ class TerminalConsole {
                   virtual_.process(),
                   virtual_.tone(),
                   virtual_.wave_out(),
-                  virtual_.shell()},
+                  virtual_.shell(),
+                  virtual_.libraries(),
+                  virtual_.registry(),
+                  virtual_.message_box()},
         console_(platform_),
         decoder_(virtual_.events()) {}
 

@@ -1,5 +1,6 @@
 #include "app/platform_builder.h"
 
+#include "config/configuration.h"
 #include "platform/no_audio.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/private_profile.h"
@@ -24,6 +25,15 @@ class Holder : public BuiltPlatform {
  private:
   std::unique_ptr<Kind> kind_;
 };
+
+// The keyboards of the desktop and the terminal take the second
+// combinations of the keys the desktop keeps, as the settings name them.
+template <typename Kind>
+std::unique_ptr<Kind> with_second_keys(std::unique_ptr<Kind> kind) {
+  kind->set_second_keys(
+      platform::SecondKeys::read(kind->platform().profile, config::kSettingsFileName));
+  return kind;
+}
 
 template <typename Kind>
 std::unique_ptr<BuiltPlatform> hold(std::unique_ptr<Kind> kind) {
@@ -66,13 +76,15 @@ std::unique_ptr<BuiltPlatform> build_platform(const CommandLine& line, std::stri
   const std::string audio = line.driver("audio");
   const platform::MakeAudioDriver make_audio = audio_driver(audio.empty() ? "sdl" : audio);
   if (window == "sdl" || (window.empty() && platform::sdl_display_available())) {
-    if (auto sdl = platform::SdlPlatform::open(make_audio)) return hold(std::move(sdl));
+    if (auto sdl = platform::SdlPlatform::open(make_audio)) {
+      return hold(with_second_keys(std::move(sdl)));
+    }
     if (window == "sdl") {
       error = "no window can be opened (--window=sdl)";
       return nullptr;
     }
   }
-  return hold(std::make_unique<platform::TermPlatform>(make_audio));
+  return hold(with_second_keys(std::make_unique<platform::TermPlatform>(make_audio)));
 }
 
 }  // namespace zorave::app

@@ -61,7 +61,7 @@ const std::vector<std::string>& fuzz_words() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string path = fuzz_scratch_directory() + "/ZORAVE.INI";
+  const std::string path = fuzz_scratch_directory() + "/CONFIG.INI";
   for (const Entry& changed : entries()) {
     if (!fuzz_write_file(path, bytes)) return 0;
     std::vector<std::string> before;

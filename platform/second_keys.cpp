@@ -88,13 +88,13 @@ SecondKeys::SecondKeys() {
   }
 }
 
-SecondKeys SecondKeys::read(Profile& profile) {
+SecondKeys SecondKeys::read(Profile& profile, const std::string& settings_file) {
   SecondKeys keys;
   keys.pairs_.clear();
   for (const Setting& setting : kSettings) {
     const KeyCombination original{key::function_key(setting.function_key), kCtrlAlt};
     // A missing key reads as "-", which names no combination.
-    const std::string value = profile.get_string("TECLADO", setting.key, "-", "ZORAVE.INI");
+    const std::string value = profile.get_string("TECLADO", setting.key, "-", settings_file);
     if (trimmed(value).empty()) continue;
     const std::optional<KeyCombination> second = parse_key_combination(value);
     keys.pairs_.push_back({second.value_or(default_second(setting.function_key)), original});

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +41,9 @@ class SecondKeys {
  public:
   // The default second combinations.
   SecondKeys();
-  // The combinations the settings name.
-  static SecondKeys read(Profile& profile);
+  // The combinations the settings file `settings_file` names (a bare name
+  // is the system copy).
+  static SecondKeys read(Profile& profile, const std::string& settings_file);
 
   // The key that `pressed` stands for, or `pressed` itself.
   KeyCombination original_of(KeyCombination pressed) const;

@@ -47,7 +47,6 @@ SdlPlatform::SdlPlatform(const MakeAudioDriver& make_audio)
                 posix_.profile, posix_.process,   audio_->tone(),  audio_->wave_out(),
                 posix_.shell,   posix_.libraries, posix_.registry, message_box_} {
   events_.set_window(&window_);
-  events_.set_second_keys(SecondKeys::read(posix_.profile));
   posix_.process.at_end([this] { shut_down(); });
 }
 

@@ -30,6 +30,8 @@ class SdlPlatform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   Platform& platform() { return platform_; }
+  // The second combinations of the keys the desktop keeps for itself.
+  void set_second_keys(SecondKeys keys) { events_.set_second_keys(std::move(keys)); }
   SdlWindow& window() { return window_; }
   SdlEventQueue& events() { return events_; }
   PosixProcess& process() { return posix_.process; }

@@ -52,7 +52,6 @@ TermPlatform::TermPlatform(const MakeAudioDriver& make_audio)
       input_is_terminal_(isatty(STDIN_FILENO) != 0) {
   // The terminal's signal handlers stay in place when SDL's audio starts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  decoder_.set_second_keys(SecondKeys::read(posix_.profile));
   posix_.process.at_end([this] { terminal_.restore(); });
   posix_.process.at_end([this] { audio_->close(); });
   events_.add_input(STDIN_FILENO, [this] { return read_input(); });

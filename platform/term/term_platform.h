@@ -39,6 +39,8 @@ class TermPlatform {
  public:
   explicit TermPlatform(const MakeAudioDriver& make_audio = SdlPlatform::make_sdl_audio);
   Platform& platform() { return platform_; }
+  // The second combinations of the keys the desktop keeps for itself.
+  void set_second_keys(SecondKeys keys) { decoder_.set_second_keys(std::move(keys)); }
 
  private:
   // Reads what standard input has; false when it has ended.

@@ -151,17 +151,18 @@ TEST(ZrfalaEndToEnd, ConfigWritesAValueThatIsReadBack) {
   EXPECT_EQ(config({"MENSIVO", "NOMEUSUARIO", "Jos\xC3\xA9 Lima"}), 0);
   EXPECT_EQ(config({"mensivo", "nomeusuario"}), 0);
   EXPECT_EQ(read_file(out), "Jos\xC3\xA9 Lima\n");
-  EXPECT_EQ(read_file(dir / "sys/ZORAVE.INI"), "[MENSIVO]\nNOMEUSUARIO=Jos\xC3\xA9 Lima\n");
+  EXPECT_EQ(read_file(dir / ("sys/" + config::kSettingsFileName)),
+            "[MENSIVO]\nNOMEUSUARIO=Jos\xC3\xA9 Lima\n");
 
   // A file of CR LF lines with comments changes in that one line only.
   const std::string before =
       "; Configura\xC3\xA7\xC3\xA3o\r\n[TRADUTOR]\r\n; 1 a 5\r\nVelocidade=3\r\nSAPI=N\r\n"
       "\r\n[MENSIVO]\r\nDIRENVIA=/var/saida/\r\n";
-  dir.write("sys/ZORAVE.INI", before);
+  dir.write("sys/" + config::kSettingsFileName, before);
   EXPECT_EQ(config({"TRADUTOR", "VELOCIDADE", "5"}), 0);
   std::string expected = before;
   expected.replace(expected.find("Velocidade=3"), 12, "Velocidade=5");
-  EXPECT_EQ(read_file(dir / "sys/ZORAVE.INI"), expected);
+  EXPECT_EQ(read_file(dir / ("sys/" + config::kSettingsFileName)), expected);
   EXPECT_EQ(config({"TRADUTOR", "VELOCIDADE"}), 0);
   EXPECT_EQ(read_file(out), "5\n");
 
@@ -173,20 +174,20 @@ TEST(ZrfalaEndToEnd, ConfigWritesAValueThatIsReadBack) {
   EXPECT_EQ(read_file(out), "");
 
   // A value longer than the programs read is refused and changes nothing.
-  const std::string written = read_file(dir / "sys/ZORAVE.INI");
+  const std::string written = read_file(dir / ("sys/" + config::kSettingsFileName));
   EXPECT_EQ(config({"MENSIVO", "NOMEUSUARIO", std::string(255, 'x')}), 1);
   EXPECT_NE(read_file(errors).find("254"), std::string::npos) << read_file(errors);
-  EXPECT_EQ(read_file(dir / "sys/ZORAVE.INI"), written);
+  EXPECT_EQ(read_file(dir / ("sys/" + config::kSettingsFileName)), written);
 }
 
 TEST(ZrfalaEndToEnd, ConfigWritesTheStartDirectoryCopyWhenThatIsTheOneRead) {
   testing::TempDir dir;
   dir.make_directory("sys");
-  dir.write("ZORAVE.INI", "[A]\nk=1\n");
+  dir.write(config::kSettingsFileName, "[A]\nk=1\n");
   const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
   EXPECT_EQ(run_in(dir.path(), dir / "sys", {zrfala, "config", "A", "k", "2"}), 0);
-  EXPECT_EQ(read_file(dir / "ZORAVE.INI"), "[A]\nk=2\n");
-  EXPECT_FALSE(fs::exists(dir / "sys/ZORAVE.INI"));
+  EXPECT_EQ(read_file(dir / config::kSettingsFileName), "[A]\nk=2\n");
+  EXPECT_FALSE(fs::exists(dir / ("sys/" + config::kSettingsFileName)));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(ProfileWriterTest, RefusesWhatTheReaderCouldNotGiveBack) {
         << c.section << "/" << c.key << "/" << c.value.size();
   }
   TempDir dir;
-  const std::string path = dir.write("ZORAVE.INI", "[A]\nk=1\n");
+  const std::string path = dir.write("CONFIG.INI", "[A]\nk=1\n");
   ProfileWriter writer;
   EXPECT_EQ(writer.write_string("A", "k", std::string(255, 'v'), path), Error::kValueTooLong);
   EXPECT_EQ(read_file(path), "[A]\nk=1\n");
@@ -104,7 +104,7 @@ TEST(ProfileWriterTest, RefusesWhatTheReaderCouldNotGiveBack) {
 
 TEST(ProfileWriterTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
   TempDir dir;
-  const std::string path = dir.write("ZORAVE.INI", "[A]\nk=1\n");
+  const std::string path = dir.write("CONFIG.INI", "[A]\nk=1\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ProfileWriter writer;
   ASSERT_EQ(writer.write_string("A", "k", "2", path), ProfileWriteError::kNone);
@@ -132,10 +132,10 @@ TEST(ProfileWriterTest, FileFailuresAreReportedAndChangeNothing) {
   EXPECT_EQ(writer.write_string("A", "k", "v", dir / "DIR.INI"), ProfileWriteError::kFile);
   EXPECT_EQ(writer.failure(), "cannot read " + dir / "DIR.INI" + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(dir / "DIR.INI"));
-  EXPECT_EQ(writer.write_string("A", "k", "v", dir / "missing/ZORAVE.INI"),
+  EXPECT_EQ(writer.write_string("A", "k", "v", dir / "missing/CONFIG.INI"),
             ProfileWriteError::kFile);
   EXPECT_EQ(writer.failure(),
-            "cannot write " + dir / "missing/ZORAVE.INI" + ": No such file or directory");
+            "cannot write " + dir / "missing/CONFIG.INI" + ": No such file or directory");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 

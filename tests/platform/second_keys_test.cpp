@@ -56,18 +56,18 @@ TEST(SecondKeys, SettingsNameTheCombinations) {
 
   // Another combination, none, and one that names nothing (the default).
   const testing::TempDir dir;
-  dir.write("ZORAVE.INI",
+  dir.write("CONFIG.INI",
             "[TECLADO]\nREVISAOTELA=Ctrl+Shift+F8\nMODOBRAILLE=\nDESLIGABRAILLE=Hyper+F12\n");
   PrivateProfile profile(dir.path());
-  const SecondKeys keys = SecondKeys::read(profile);
+  const SecondKeys keys = SecondKeys::read(profile, "CONFIG.INI");
   EXPECT_EQ(keys.original_of(ctrl_shift_f8), review);
   EXPECT_EQ(keys.original_of(shift_alt_f9), shift_alt_f9);
   EXPECT_EQ(keys.original_of(shift_alt_f11), shift_alt_f11);
   EXPECT_EQ(keys.original_of(shift_alt_f12), braille_off);
 
   // Without the section, the defaults.
-  dir.write("ZORAVE.INI", "[VIDEO]\nFONTE=x\n");
-  EXPECT_EQ(SecondKeys::read(profile).original_of(shift_alt_f9), review);
+  dir.write("CONFIG.INI", "[VIDEO]\nFONTE=x\n");
+  EXPECT_EQ(SecondKeys::read(profile, "CONFIG.INI").original_of(shift_alt_f9), review);
 }
 
 }  // namespace

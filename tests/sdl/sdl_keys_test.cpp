@@ -134,10 +134,10 @@ TEST(SdlKeys, KeyUpsCarryTheirOwnModifiers) {
 
 TEST(SdlKeys, SecondCombinationsComeFromTheSettings) {
   const testing::TempDir dir;
-  dir.write("ZORAVE.INI", "[TECLADO]\nREVISAOTELA=Ctrl+Shift+F8\n");
+  dir.write("CONFIG.INI", "[TECLADO]\nREVISAOTELA=Ctrl+Shift+F8\n");
   PrivateProfile profile(dir.path());
   SdlKeyTranslator translator;
-  translator.set_second_keys(SecondKeys::read(profile));
+  translator.set_second_keys(SecondKeys::read(profile, "CONFIG.INI"));
   std::vector<Message> out;
   SDL_KeyboardEvent key = key_event(SDL_SCANCODE_F8, SDLK_F8, KMOD_LCTRL | KMOD_LSHIFT);
   translator.key_down(key, nullptr, out);

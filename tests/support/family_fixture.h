@@ -17,7 +17,7 @@ namespace zorave::testing {
 
 struct FamilySetup {
   std::string script;            // the key script the user types
-  std::string system_directory;  // where ZORAVE.INI is read; empty: none
+  std::string system_directory;  // where the settings file is read; empty: none
   std::string sound_log;         // the sound log's path; empty: none
   std::optional<platform::DateTime> start;
   // The engine back-ends of the family; none unless a test hands its own.

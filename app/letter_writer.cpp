@@ -63,8 +63,8 @@ std::string letter_header(RunState& state, const platform::DateTime& when) {
     to_text = state.person_line;
   }
   std::string from = "From: ";
-  if (!state.user_name.empty()) from += "\"" + as_written(state.user_name) + "\" ";
-  from += "<" + as_written(without_brackets(sender)) + ">";
+  if (!state.user_name.empty()) from.append("\"").append(as_written(state.user_name)).append("\" ");
+  from.append("<").append(as_written(without_brackets(sender))).append(">");
 
   std::string header;
   for (const std::string& line : {"MAIL FROM:" + as_written(sender), "RCPT TO:" + recipient,

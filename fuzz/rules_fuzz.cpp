@@ -14,27 +14,21 @@
 
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/fuzz_voice.h"
 #include "platform/posix/posix_files.h"
 #include "synth/rules.h"
-#include "synth/synthesizer.h"
-#include "synth/unit_index_writer.h"
-#include "synth/wave_capture.h"
 
 namespace {
 
 using namespace zorave;
 
-std::string entry(const std::string& name, uint16_t length, uint32_t offset) {
-  std::string bytes;
-  synth::append_index_entry(bytes, name, length, offset);
-  return bytes;
-}
-
-// An exceptions file and a unit database of a few units, one of them
-// pointing past the end of the data file.
+// An exceptions file and a unit database of a few units, one
+// of them pointing past the end of the data file.
 bool write_fixed_files(const std::string& directory) {
-  const std::string index = entry("$A", 300, 0) + entry("$KA", 900, 300) + entry("$NN", 200, 1200) +
-                            entry("$S", 5000, 1400) + entry("$ZA", 100, 999999);
+  const std::string index = unit_index_entry("$A", 300, 0) + unit_index_entry("$KA", 900, 300) +
+                            unit_index_entry("$NN", 200, 1200) +
+                            unit_index_entry("$S", 5000, 1400) +
+                            unit_index_entry("$ZA", 100, 999999);
   return fuzz_write_file(directory + "/portug.exc", "casa=kA~za\nlivro=li'vru\n") &&
          fuzz_write_file(directory + "/F.IND", index) &&
          fuzz_write_file(directory + "/F.DIF", std::string(1600, '\x50'));
@@ -76,28 +70,12 @@ const std::vector<std::string>& fuzz_words() {
   return words;
 }
 
-// One synthesizer for the life of the process, as in a program that
-// changes speed: each input is a release followed by a new start.
-struct Voice {
-  explicit Voice(const std::string& directory)
-      : directories{directory + "/", directory + "/"},
-        synthesizer(synth::SynthesizerServices{files, capture}) {
-    synth::SpeedSettings settings;
-    settings.units = {"F", 100, 50, 150};
-    synthesizer.apply_synthesizer_settings(settings);
-  }
-  platform::PosixFileSystem files;
-  synth::DatabaseDirectories directories;
-  synth::WaveCapture capture;
-  synth::Synthesizer synthesizer;
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string& directory = fuzz_scratch_directory();
   static const bool fixed = write_fixed_files(directory);
   if (!fixed || !fuzz_write_file(directory + "/regras.rgr", bytes)) return 0;
-  static Voice voice(directory);
+  static FuzzVoice voice(directory);
 
   synth::RuleLists rules;
   if (!rules.load(voice.files, directory + "/regras.rgr")) std::abort();

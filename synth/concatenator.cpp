@@ -238,7 +238,8 @@ void Concatenator::play_chunk(std::string_view t, LengthFactor f) {
   if (t.empty()) return;
   if (t[0] == '_') {
     if (t.size() > 1) {
-      play_unit("_" + std::to_string(static_cast<unsigned>(byte_of(t[1]))), stress_mode_, f);
+      play_unit(std::string("_").append(std::to_string(static_cast<unsigned>(byte_of(t[1])))),
+                stress_mode_, f);
     }
     return;
   }
@@ -251,7 +252,7 @@ void Concatenator::play_chunk(std::string_view t, LengthFactor f) {
     }
     if (ch == '^' || ch == '~') {
       play_unit(unit + (ch == '^' ? "CIRC" : "TIL"), stress_mode_, f);
-      unit = "$";
+      unit.assign(1, '$');
     } else {
       append_within(unit, ch, kChunkCapacity);
     }
@@ -280,7 +281,7 @@ void Concatenator::play_unit(std::string_view n, int mode, LengthFactor f) {
   }
   if (n.ends_with("CIRC") && l > 6) {
     play_unit(n.substr(0, l - 5), mode, f.nine_tenths());
-    play_unit("$" + std::string(n.substr(l - 5)), mode, f);
+    play_unit(std::string("$").append(n.substr(l - 5)), mode, f);
     return;
   }
   if (n.ends_with("TIL")) {

@@ -28,7 +28,7 @@ void SoundLog::engine(std::string_view text) {
 void SoundLog::line(std::string_view event, std::string_view text) {
   if (file_ == nullptr) return;
   std::string out = std::to_string(clock_.elapsed_ms()) + " " + std::string(event);
-  if (!text.empty()) out += " " + platform::cp1252_to_utf8(text);
+  if (!text.empty()) out.append(" ").append(platform::cp1252_to_utf8(text));
   out += '\n';
   // Each line goes out at once: the program may end without unwinding.
   file_->write(out);

@@ -50,7 +50,7 @@ void SpokenNumbers::play_collected() {
 }
 
 void SpokenNumbers::speak_date(int day, int month, int year) {
-  talk_.play_prompt("_" + std::string(kDays[day_of_week(day, month, year)]));
+  talk_.play_prompt(std::string("_").append(kDays[day_of_week(day, month, year)]));
   if (day == 1) {
     talk_.play_prompt("_primeir");
   } else {
@@ -58,7 +58,7 @@ void SpokenNumbers::speak_date(int day, int month, int year) {
   }
   talk_.play_prompt("_de");
   const int month_index = month >= 1 && month <= 12 ? month - 1 : 0;
-  talk_.play_prompt("_" + std::string(kMonths[month_index].substr(0, kMonthPromptLetters)));
+  talk_.play_prompt(std::string("_").append(kMonths[month_index].substr(0, kMonthPromptLetters)));
   talk_.play_prompt("_de");
   if (year >= 2000) speak_number_words(number_to_words(2000), false);
   if (year > 2000) talk_.play_prompt("_e");

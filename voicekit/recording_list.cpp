@@ -167,7 +167,7 @@ bool character_recordings(const std::string& path, std::vector<Recording>& out,
       error = path + ": code " + std::to_string(code) + " has no name";
       return false;
     }
-    out.push_back(letters_recording("_" + std::to_string(code), names[code]));
+    out.push_back(letters_recording(std::string("_").append(std::to_string(code)), names[code]));
   }
   return true;
 }

@@ -19,7 +19,7 @@ std::string describe(const std::vector<ScriptedKey>& keys) {
   std::string out;
   for (const ScriptedKey& k : keys) {
     if (!out.empty()) out += " ; ";
-    if (k.delay_ms) out += "+" + std::to_string(*k.delay_ms) + " ";
+    if (k.delay_ms) out.append("+").append(std::to_string(*k.delay_ms)).append(" ");
     std::string group;
     for (const Message& m : k.messages) {
       if (!group.empty()) group += " ";
@@ -54,7 +54,8 @@ std::string describe(const std::vector<ScriptedKey>& keys) {
         continue;
       }
       const bool sign = m.type != MessageType::Char && m.code >= key::kSignKey;
-      group += sign ? "#" + std::to_string(m.code - key::kSignKey) : std::to_string(m.code);
+      group += sign ? std::string("#").append(std::to_string(m.code - key::kSignKey))
+                    : std::to_string(m.code);
       if (m.modifiers != 0) {
         group += ":";
         if (m.has(kShift)) group += "s";

@@ -61,7 +61,11 @@ TEST_F(ExceptionsTest, OfDuplicateWordsOneIsFound) {
 TEST_F(ExceptionsTest, OnlyTheFirst15000NonEmptyLinesAreStored) {
   std::string content;
   for (int i = 1; i <= 20000; ++i) {
-    content += "w" + std::to_string(i) + "=a" + std::to_string(i) + "\n";
+    content.append("w")
+        .append(std::to_string(i))
+        .append("=a")
+        .append(std::to_string(i))
+        .append("\n");
     if (i % 1000 == 0) content += "\n";
   }
   ASSERT_TRUE(load(content));

@@ -74,7 +74,8 @@ TEST_F(PortugueseRulesTest, EveryLetterAndAliasHasRules) {
   std::string letters = "abcdefghijklmnopqrstuvwxyz" + accented;
   for (const char c : letters) {
     for (const std::string& word :
-         {std::string(1, c) + "a", "a" + std::string(1, c) + "a", "an" + std::string(1, c)}) {
+         {std::string(1, c) + "a", std::string("a").append(1, c).append("a"),
+          std::string("an").append(1, c)}) {
       EXPECT_EQ(translate_text_to_phonemes(translator_, word).find(" /_"), std::string::npos)
           << word;
     }

@@ -73,7 +73,8 @@ std::vector<std::string> expected_recordings() {
       "_Maio", "_Junho", "_Julho", "_Agosto", "_Setembr", "_Outubro", "_Novembr", "_Dezembr",
       // the editor's system prompts
       "_DEL", "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI", "_FALDLG", "_VELOC", "_MENOS"};
-  for (int code = 0; code < 256; ++code) letters.push_back("_" + std::to_string(code));
+  for (int code = 0; code < 256; ++code)
+    letters.push_back(std::string("_").append(std::to_string(code)));
   for (int code = 'A'; code <= 'Z'; ++code) letters.push_back("_FON" + std::to_string(code));
   for (int code = 'a'; code <= 'z'; ++code) letters.push_back("_FON" + std::to_string(code));
   for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "#", "X"}) {

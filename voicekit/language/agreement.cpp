@@ -89,7 +89,7 @@ void normalise_common(Phonemes& phonemes) {
     }
     const bool after_consonant = !out.empty() && is_consonant_name(out.back().name);
     if ((p.name == "i" || p.name == "u") && !p.stressed && after_consonant && is_vowel_name(next)) {
-      p.name = p.name == "i" ? "j" : "w";
+      p.name = std::string(p.name == "i" ? "j" : "w");
     }
     out.push_back(std::move(p));
   }
@@ -288,7 +288,7 @@ class EspeakReading {
   // espeak-ng writes it as l in some words and as U in others.
   static void final_l_is_glide(Phonemes& out) {
     if (out.size() >= 2 && out.back().name == "l" && is_vowel_name(out[out.size() - 2].name)) {
-      out.back().name = "w";
+      out.back().name = std::string("w");
     }
   }
 };

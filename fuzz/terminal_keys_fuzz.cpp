@@ -49,7 +49,8 @@ void check_messages(const std::vector<Message>& messages) {
       std::abort();
     }
     if (m.modifiers > (kShift | kCtrl | kAlt)) std::abort();
-    if (m.type == MessageType::Char && m.code > 0xFF) std::abort();
+    // A character is one of the character set, or the mark of one outside it.
+    if (m.type == MessageType::Char && m.code > 0xFF && m.code != kUntypable) std::abort();
   }
 }
 

@@ -97,30 +97,4 @@ std::string utf8_to_cp1252(std::string_view text) {
   return out;
 }
 
-char fold_case_cp1252(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 0x20);
-  // 0xC0..0xDE are capitals with their small letter 0x20 higher, except the
-  // multiplication sign 0xD7.
-  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
-  switch (byte) {
-    case 0x8A:  // S with caron
-    case 0x8C:  // ligature OE
-    case 0x8E:  // Z with caron
-      return static_cast<char>(byte + 0x10);
-    case 0x9F:  // Y with diaeresis
-      return static_cast<char>(0xFF);
-    default:
-      return c;
-  }
-}
-
-bool same_text_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold_case_cp1252(a[i]) != fold_case_cp1252(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace zorave::platform

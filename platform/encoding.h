@@ -18,10 +18,4 @@ std::string utf8_to_cp1252(std::string_view text);
 // The Windows-1252 byte for a Unicode code point, or -1.
 int cp1252_from_code_point(uint32_t code_point);
 
-// Lower case of an ASCII or Windows-1252 letter; other bytes unchanged.
-char fold_case_cp1252(char c);
-// Equal texts when letters are compared without regard to case, as the
-// system compares names of settings and of registry keys.
-bool same_text_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace zorave::platform

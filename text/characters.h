@@ -128,4 +128,34 @@ constexpr bool is_spelling_consonant(char c) {
   return kSpellingConsonants.find(to_upper_ascii(c)) != std::string_view::npos;
 }
 
+// Lower case of any Windows-1252 letter (ASCII and the accented letters,
+// the ligature and the letters with caron); other bytes unchanged.
+constexpr char fold_case_cp1252(char c) {
+  const unsigned char byte = byte_of(c);
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 0x20);
+  // 0xC0..0xDE are capitals with their small letter 0x20 higher, except the
+  // multiplication sign 0xD7.
+  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
+  switch (byte) {
+    case 0x8A:  // S with caron
+    case 0x8C:  // ligature OE
+    case 0x8E:  // Z with caron
+      return static_cast<char>(byte + 0x10);
+    case 0x9F:  // Y with diaeresis
+      return static_cast<char>(0xFF);
+    default:
+      return c;
+  }
+}
+
+// Equal texts when letters are compared without regard to case, as the
+// system compares names of settings and of registry keys.
+constexpr bool same_text_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold_case_cp1252(a[i]) != fold_case_cp1252(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace zorave::text

@@ -12,6 +12,7 @@
 
 #include "platform/encoding.h"
 #include "platform/paths.h"
+#include "text/characters.h"
 
 #ifndef ZORAVE_FAMILY_DIR
 #define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
@@ -19,7 +20,6 @@
 
 namespace zorave::platform {
 namespace {
-
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -140,10 +140,11 @@ std::optional<std::string_view> find_raw_value(std::string_view content, std::st
     const ProfileLine parsed = parse_profile_line(line);
     if (parsed.kind == ProfileLine::Kind::kSection) {
       if (inside) return std::nullopt;  // later sections of the same name do not count
-      inside = same_text_ignoring_case(parsed.name, section);
+      inside = text::same_text_ignoring_case(parsed.name, section);
       continue;
     }
-    if (inside && parsed.kind == ProfileLine::Kind::kKey && same_text_ignoring_case(parsed.name, key)) {
+    if (inside && parsed.kind == ProfileLine::Kind::kKey &&
+        text::same_text_ignoring_case(parsed.name, key)) {
       return parsed.raw_value;
     }
   }
@@ -164,7 +165,7 @@ ProfileLine parse_profile_line(std::string_view line) {
 }
 
 bool same_profile_name(std::string_view a, std::string_view b) {
-  return same_text_ignoring_case(a, b);
+  return text::same_text_ignoring_case(a, b);
 }
 
 PrivateProfile::PrivateProfile(std::string system_directory)

@@ -1,6 +1,7 @@
 #include "platform/virtual/virtual_registry.h"
 
 #include "platform/encoding.h"
+#include "text/characters.h"
 
 namespace zorave::platform {
 
@@ -23,8 +24,8 @@ std::optional<std::string> VirtualRegistry::read_machine_string(const std::strin
 VirtualRegistry::Entry* VirtualRegistry::find(const std::string& key_path,
                                               const std::string& value_name) {
   for (Entry& entry : entries_) {
-    if (same_text_ignoring_case(entry.key_path, key_path) &&
-        same_text_ignoring_case(entry.value_name, value_name)) {
+    if (text::same_text_ignoring_case(entry.key_path, key_path) &&
+        text::same_text_ignoring_case(entry.value_name, value_name)) {
       return &entry;
     }
   }

@@ -41,7 +41,10 @@ bool RuleLists::load(platform::FileSystem& files, const std::string& path) {
   const std::unique_ptr<platform::InputFile> file = files.open_read(path);
   if (file == nullptr) return false;
   std::string line;
-  while (file->read_line(line)) add(cut_rule_line(line));
+  size_t count = 0;
+  while (count < kCapacity && file->read_line(line)) {
+    if (add(cut_rule_line(line))) ++count;
+  }
   return true;
 }
 

@@ -40,10 +40,15 @@ class RuleLists {
   static constexpr int kListCount = kLastCode - kFirstCode + 1;
 
   using List = std::vector<TranslationRule>;
+  // The most rules the lists hold in all: hundreds times what a language
+  // needs, and a bound on the memory a damaged or hostile file can take.
+  // Reading stops there.
+  static constexpr size_t kCapacity = 100000;
 
   // Builds the lists anew from the file; false when it cannot be opened.
   // A line whose match is empty or begins with a character outside 32..95
-  // belongs to no list and is left out.
+  // belongs to no list and is left out. Rules after the first kCapacity
+  // are not read.
   bool load(platform::FileSystem& files, const std::string& path);
   // Frees every rule; all lists are empty afterwards.
   void release();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -64,8 +66,9 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads the whole of a regular file straight into one string. Anything else
-// (a directory, a pipe, a device) counts as missing: it could block or never end.
+// Reads a regular file, up to the reader's limit, straight into one string.
+// Anything else (a directory, a pipe, a device) counts as missing: it could
+// block or never end.
 std::optional<std::string> read_regular_file(const std::string& utf8_path) {
   if (utf8_path.find('\0') != std::string::npos) return std::nullopt;
   const FileDescriptor fd(::open(utf8_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -74,10 +77,11 @@ std::optional<std::string> read_regular_file(const std::string& utf8_path) {
     return std::nullopt;
   }
   // One byte more than the size, so that a file that grew meanwhile is noticed.
-  std::string bytes(static_cast<size_t>(status.st_size) + 1, '\0');
+  const auto size = static_cast<uint64_t>(status.st_size);
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(size, kLargestProfileRead)) + 1, '\0');
   size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+  while (filled < kLargestProfileRead) {
+    if (filled == bytes.size()) bytes.resize(std::min(bytes.size() * 2, kLargestProfileRead));
     const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (count == 0) break;
     if (count < 0) {
@@ -86,7 +90,7 @@ std::optional<std::string> read_regular_file(const std::string& utf8_path) {
     }
     filled += static_cast<size_t>(count);
   }
-  bytes.resize(filled);
+  bytes.resize(std::min(filled, kLargestProfileRead));
   return bytes;
 }
 

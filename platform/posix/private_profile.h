@@ -12,6 +12,10 @@ namespace zorave::platform {
 
 // The longest value the reader keeps; longer ones are cut.
 inline constexpr size_t kMaxProfileValueLength = 254;
+// The most of a settings file the reader reads: thousands of times what a
+// family's settings need; the rest of a longer file is not read, so a huge
+// or endless file costs neither time nor memory at every lookup.
+inline constexpr size_t kLargestProfileRead = size_t{16} << 20;
 // A settings file may begin with this mark, which is no part of its text.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 

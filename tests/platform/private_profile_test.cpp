@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -163,6 +164,22 @@ TEST_F(PrivateProfileTest, ReadsAManyMegabyteFile) {
   PrivateProfile profile(directory_);
   EXPECT_EQ(profile.get_string("A", "k", kMissing, path), "last");
   EXPECT_EQ(profile.get_string("B", "key", kMissing, path), std::string(60, 'x'));
+}
+
+// A settings file is read up to the reader's limit: what lies beyond it is
+// not there, and a huge file costs no more than the limit.
+TEST_F(PrivateProfileTest, AHugeFileIsReadUpToTheLimit) {
+  const std::string path = write("HUGE.INI", "[A]\nfirst=1\n");
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 32);  // sparse: blank bytes
+  {
+    std::ofstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(kLargestProfileRead) + 10);
+    out << "\nlate=2\n";
+  }
+  PrivateProfile profile(directory_);
+  EXPECT_EQ(profile.get_string("A", "first", kMissing, path), "1");
+  EXPECT_EQ(profile.get_string("A", "late", kMissing, path), kMissing);
+  std::filesystem::remove(path);
 }
 
 // Sets or clears an environment variable for the life of the object.

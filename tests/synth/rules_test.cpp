@@ -100,5 +100,16 @@ TEST_F(RuleListsTest, BinaryBytesAndHugeLinesAreCutNotTrusted) {
   EXPECT_EQ(rules_.rule_count(), 3u);
 }
 
+// However long the file, the lists hold at most their capacity, the first
+// rules of the file.
+TEST_F(RuleListsTest, RulesBeyondTheCapacityAreNotRead) {
+  std::string content;
+  for (size_t k = 0; k < RuleLists::kCapacity; ++k) content += "(A)=a\n";
+  content += "(B)=b\n(C)=c\n";
+  ASSERT_TRUE(load(content));
+  EXPECT_EQ(rules_.rule_count(), RuleLists::kCapacity);
+  EXPECT_TRUE(rules_.list_for('B').empty());
+}
+
 }  // namespace
 }  // namespace zorave::synth

@@ -1,8 +1,11 @@
 // zrfala: the family's command-line tool over the talking services.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,7 @@ constexpr int kUsageExitCode = 2;
 constexpr int kFailureExitCode = 1;
 
 constexpr char kUsage[] =
-    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual]\n"
+    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual|none]\n"
     "              [--audio=sdl|virtual|none] [--sound-log FILE] [--audio-out FILE.wav]\n"
     "  config SECTION KEY      the value of KEY in SECTION of ZORAVE.INI, as the programs read it\n"
     "  number N                the words of the number N\n"
@@ -40,34 +43,81 @@ constexpr char kUsage[] =
     "                          other pitch period of mono sound dropped)\n"
     "  keys                    the code of every key typed, one key a line, until Esc\n"
     "  engines                 the voices of every speech engine, one a line: its TIPOSAPI\n"
-    "                          type, its VOZ number, its name\n";
+    "                          type, its VOZ number, its name\n"
+    "say and play need no window and no terminal (--window=none unless another is\n"
+    "chosen) and end with 1 when the sound could not be played. Every word after --\n"
+    "is an argument. -h or --help: this text.\n";
 
-int usage() {
-  std::fputs(kUsage, stderr);
+// A command line that cannot be used: one line naming what is wrong.
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "zrfala: %s\n", message.c_str());
   return kUsageExitCode;
+}
+
+int failure(const std::string& message) {
+  std::fprintf(stderr, "zrfala: %s\n", message.c_str());
+  return kFailureExitCode;
+}
+
+bool is_option(const std::string& word) {
+  return word.size() > 1 && word[0] == '-';
+}
+
+// The words before "--", where options are looked for.
+Words::iterator options_end(Words& words) {
+  return std::find(words.begin(), words.end(), "--");
 }
 
 // Takes a flag out of the words; true when it was there.
 bool take_flag(Words& words, const std::string& flag) {
-  for (auto word = words.begin(); word != words.end(); ++word) {
-    if (*word == flag) {
-      words.erase(word);
-      return true;
-    }
-  }
-  return false;
+  const auto found = std::find(words.begin(), options_end(words), flag);
+  if (found == options_end(words)) return false;
+  words.erase(found);
+  return true;
 }
 
-// Takes "OPTION VALUE" out of the words; false when the value is missing.
-bool take_value(Words& words, const std::string& option, std::string& value) {
-  for (size_t k = 0; k < words.size(); ++k) {
-    if (words[k] != option) continue;
-    if (k + 1 >= words.size()) return false;
-    value = words[k + 1];
-    words.erase(words.begin() + static_cast<long>(k), words.begin() + static_cast<long>(k) + 2);
-    break;
-  }
+// Takes "OPTION VALUE" out of the words; false when the option is there
+// without its value.
+bool take_value(Words& words, const std::string& option, std::optional<std::string>& value) {
+  const auto found = std::find(words.begin(), options_end(words), option);
+  if (found == options_end(words)) return true;
+  if (found + 1 == words.end()) return false;
+  value = *(found + 1);
+  words.erase(found, found + 2);
   return true;
+}
+
+// The arguments of a command that takes no options, `count` of them; a
+// message naming what is wrong otherwise (`needs` says what a missing
+// argument is).
+std::string plain_arguments(const Words& words, size_t count, const std::string& needs,
+                            Words& arguments) {
+  bool options_ended = false;
+  for (const std::string& word : words) {
+    if (!options_ended && word == "--") {
+      options_ended = true;
+    } else if (!options_ended && is_option(word)) {
+      return "unknown option: " + word;
+    } else {
+      arguments.push_back(word);
+    }
+  }
+  if (arguments.size() < count) return needs;
+  if (arguments.size() > count) return "unexpected argument: " + arguments[count];
+  return "";
+}
+
+// The value of --speed: 1 to 5, or 0 when it is not given.
+std::string take_speed(Words& words, int& speed) {
+  std::optional<std::string> text;
+  if (!take_value(words, "--speed", text)) return "--speed needs a number";
+  speed = 0;
+  if (!text) return "";
+  if (text->size() != 1 || (*text)[0] < '1' || (*text)[0] > '5') {
+    return "not a speed (1 to 5): " + *text;
+  }
+  speed = (*text)[0] - '0';
+  return "";
 }
 
 struct Settings {
@@ -77,8 +127,26 @@ struct Settings {
                                     talk::start_directory_from(files.current_directory())};
 };
 
-int config_command(const Words& arguments) {
-  if (arguments.size() != 2) return usage();
+// Starts the built-in synthesizer at `speed` (0: the speed of the settings);
+// false, with a line on standard error, when it cannot start.
+bool start_built_in(synth::Synthesizer& synthesizer, talk::Configuration& configuration,
+                    int speed) {
+  if (speed < 1) speed = talk::lenient_number(configuration.lookup("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = 3;
+  synthesizer.apply_synthesizer_settings(speed);
+  if (const int started = synthesizer.start_synthesizer(); started != 0) {
+    failure("the synthesizer cannot start (" + std::to_string(started) + "); voice database " +
+            synthesizer.database_name());
+    return false;
+  }
+  return true;
+}
+
+int config_command(const Words& words) {
+  Words arguments;
+  const std::string error =
+      plain_arguments(words, 2, "config needs a section and a key", arguments);
+  if (!error.empty()) return usage_error(error);
   Settings settings;
   const std::string value = settings.configuration.lookup(platform::utf8_to_cp1252(arguments[0]),
                                                           platform::utf8_to_cp1252(arguments[1]));
@@ -86,24 +154,28 @@ int config_command(const Words& arguments) {
   return 0;
 }
 
-int number_command(const Words& arguments) {
-  if (arguments.size() != 1 || arguments[0].empty() ||
-      arguments[0].find_first_not_of("0123456789") != std::string::npos ||
-      arguments[0].size() > 9) {
-    return usage();
+int number_command(const Words& words) {
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "number needs a number", arguments);
+  if (!error.empty()) return usage_error(error);
+  const std::string& digits = arguments[0];
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return usage_error("not a number: " + digits);
   }
-  const auto number = static_cast<uint32_t>(std::stoul(arguments[0]));
+  if (digits.size() > 9) return usage_error("out of range: " + digits);
+  const auto number = static_cast<uint32_t>(std::stoul(digits));
   std::printf("%s\n", platform::cp1252_to_utf8(talk::number_to_words(number)).c_str());
   return 0;
 }
 
-int phonemes_command(const Words& arguments) {
-  if (arguments.size() != 1) return usage();
+int phonemes_command(const Words& words) {
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "phonemes needs a text", arguments);
+  if (!error.empty()) return usage_error(error);
   Settings settings;
   synth::TextTranslation translation;
   if (!translation.load(settings.profile, settings.files)) {
-    std::fputs("zrfala: the rules or the exceptions file cannot be read\n", stderr);
-    return kFailureExitCode;
+    return failure("the rules or the exceptions file cannot be read");
   }
   const std::string phonemes =
       translation.translate_text_to_phonemes(platform::utf8_to_cp1252(arguments[0]));
@@ -111,84 +183,115 @@ int phonemes_command(const Words& arguments) {
   return 0;
 }
 
-int synth_command(Words arguments) {
-  std::string out;
-  std::string speed_text = "0";
-  if (!take_value(arguments, "-o", out) || !take_value(arguments, "--speed", speed_text) ||
-      out.empty() || arguments.size() != 1) {
-    return usage();
+// Writes the sound into a file alone: no window, no audio device.
+int synth_command(Words words) {
+  std::optional<std::string> out;
+  int speed = 0;
+  if (!take_value(words, "-o", out) || (out && out->empty())) {
+    return usage_error("-o needs a file name");
   }
+  if (const std::string error = take_speed(words, speed); !error.empty()) {
+    return usage_error(error);
+  }
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "synth needs a text", arguments);
+  if (!error.empty()) return usage_error(error);
+  if (!out) return usage_error("synth needs -o FILE.wav");
   Settings settings;
   synth::WaveCapture capture;
   synth::Synthesizer synthesizer(
       {settings.files, settings.profile, settings.configuration, capture});
-  int speed = talk::lenient_number(speed_text);
-  if (speed < 1)
-    speed = talk::lenient_number(settings.configuration.lookup("TRADUTOR", "VELOCIDADE"));
-  if (speed < 1 || speed > 5) speed = 3;
-  synthesizer.apply_synthesizer_settings(speed);
-  if (const int started = synthesizer.start_synthesizer(); started != 0) {
-    std::fprintf(stderr, "zrfala: the synthesizer cannot start (%d); voice database %s\n", started,
-                 synthesizer.database_name().c_str());
-    return kFailureExitCode;
-  }
+  if (!start_built_in(synthesizer, settings.configuration, speed)) return kFailureExitCode;
   const std::vector<uint8_t> image =
       synth::render_text(synthesizer, capture, platform::utf8_to_cp1252(arguments[0]));
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  std::ofstream file(*out, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(image.data()),
              static_cast<std::streamsize>(image.size()));
-  if (!file) {
-    std::fprintf(stderr, "zrfala: cannot write %s\n", out.c_str());
-    return kFailureExitCode;
-  }
+  if (!file) return failure("cannot write " + *out);
   return 0;
 }
 
+// What say and play ask of their start: no window unless one is chosen.
+app::ProgramSetup sound_setup(std::function<std::string(const app::CommandLine&)> check) {
+  app::ProgramSetup setup;
+  setup.usage = kUsage;
+  setup.default_drivers = {{"window", "none"}};
+  setup.check_arguments = std::move(check);
+  return setup;
+}
+
+std::string one_text(const app::CommandLine& line) {
+  if (line.arguments.empty()) return "say needs a text";
+  if (line.arguments.size() > 1) return "unexpected argument: " + line.arguments[1];
+  return "";
+}
+
 int say_command(Words words) {
-  std::string speed_text = "0";
-  if (!take_value(words, "--speed", speed_text)) return usage();
-  const int speed = talk::lenient_number(speed_text);
-  if (speed < 0 || speed > 5) return usage();
-  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
-    if (line.arguments.size() != 1) {
-      usage();
-      family.platform().process.end_program(kUsageExitCode);
-    }
-    family.speech().speech_start_up(speed, "");
-    family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
-    family.speech().speech_shutdown();
-  });
+  int speed = 0;
+  if (const std::string error = take_speed(words, speed); !error.empty()) {
+    return usage_error(error);
+  }
+  app::SoundDeviceWatch device;
+  app::ProgramSetup setup = sound_setup(one_text);
+  setup.device_watch = &device;
+  return app::run_program(
+      "zrfala", words, setup, [&](app::Family& family, const app::CommandLine& line) {
+        platform::Process& process = family.platform().process;
+        // The start-up would report a synthesizer that cannot start on the
+        // console and wait for Enter; here it is said on standard error.
+        if (!start_built_in(family.synthesizer(), family.configuration(), speed)) {
+          process.end_program(kFailureExitCode);
+        }
+        family.synthesizer().release_synthesizer();
+        family.speech().speech_start_up(speed, "");
+        family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
+        family.speech().speech_shutdown();
+        if (device.refusal() != 0) {
+          failure("the sound device refused the sound (code " + std::to_string(device.refusal()) +
+                  ")");
+          process.end_program(kFailureExitCode);
+        }
+      });
 }
 
 int play_command(Words words) {
   const bool quick = take_flag(words, "--quick");
   const bool cut = take_flag(words, "--cut");
-  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
-    if (line.arguments.empty()) {
-      usage();
-      family.platform().process.end_program(kUsageExitCode);
-    }
-    audio::WavePlayer& player = family.player();
-    player.quick_playback = quick;
-    player.period_cutting = cut;
-    int exit_code = 0;
-    for (const std::string& path : line.arguments) {
-      const int result = player.play_wave_file(platform::utf8_to_cp1252(path));
-      if (result == -1) {
-        std::fprintf(stderr, "zrfala: cannot play %s\n", path.c_str());
-        exit_code = kFailureExitCode;
-      } else if (result != 0) {
-        std::fprintf(stderr, "zrfala: the sound device refused %s (code %d)\n", path.c_str(),
-                     result);
-        exit_code = kFailureExitCode;
-      }
-    }
-    family.platform().process.end_program(exit_code);
-  });
+  const auto some_file = [](const app::CommandLine& line) {
+    return line.arguments.empty() ? std::string("play needs a WAV file") : std::string();
+  };
+  return app::run_program(
+      "zrfala", words, sound_setup(some_file),
+      [&](app::Family& family, const app::CommandLine& line) {
+        audio::WavePlayer& player = family.player();
+        player.quick_playback = quick;
+        player.period_cutting = cut;
+        int exit_code = 0;
+        for (const std::string& path : line.arguments) {
+          const std::string name = platform::utf8_to_cp1252(path);
+          const int result = player.play_wave_file(name);
+          family.sound_log().wave(name, result);
+          if (result == -1) {
+            failure("cannot play " + path + ": missing, or not a WAV file");
+            exit_code = kFailureExitCode;
+          } else if (result != 0) {
+            failure("the sound device refused " + path + " (code " + std::to_string(result) + ")");
+            exit_code = kFailureExitCode;
+          }
+        }
+        family.platform().process.end_program(exit_code);
+      });
+}
+
+std::string no_arguments(const app::CommandLine& line) {
+  return line.arguments.empty() ? "" : "unexpected argument: " + line.arguments[0];
 }
 
 int keys_command(const Words& words) {
-  return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine&) {
+  app::ProgramSetup setup;
+  setup.usage = kUsage;
+  setup.check_arguments = no_arguments;
+  return app::run_program("zrfala", words, setup, [](app::Family& family, const app::CommandLine&) {
     // A window cannot be read from outside, so when standard output goes to
     // a pipe or a file the lines go there as well; on a terminal it is the
     // screen itself.
@@ -201,10 +304,12 @@ int keys_command(const Words& words) {
 }
 
 int engines_command(const Words& words) {
-  if (!words.empty()) return usage();
+  if (!words.empty()) return usage_error("unexpected argument: " + words[0]);
   // Listing needs no window and no sound.
+  app::ProgramSetup setup;
+  setup.usage = kUsage;
   return app::run_program(
-      "zrfala", {"--headless"}, [](app::Family& family, const app::CommandLine&) {
+      "zrfala", {"--headless"}, setup, [](app::Family& family, const app::CommandLine&) {
         const std::vector<std::string> lines = app::engine_voice_lines(family.engines());
         for (const std::string& line : lines) {
           std::printf("%s\n", platform::cp1252_to_utf8(line).c_str());
@@ -218,7 +323,11 @@ int engines_command(const Words& words) {
 
 int main(int argc, char** argv) {
   const Words words(argv + 1, argv + argc);
-  if (words.empty()) return usage();
+  if (app::asks_for_help(words)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
   const Words rest(words.begin() + 1, words.end());
   const std::string& command = words[0];
   if (command == "config") return config_command(rest);
@@ -229,6 +338,5 @@ int main(int argc, char** argv) {
   if (command == "play") return play_command(rest);
   if (command == "keys") return keys_command(rest);
   if (command == "engines") return engines_command(rest);
-  std::fprintf(stderr, "zrfala: unknown command %s\n", command.c_str());
-  return usage();
+  return usage_error("unknown command: " + command);
 }

@@ -3,10 +3,14 @@
 // place of a sound card (what it writes is what was heard), and standard
 // output, standard error and the exit code looked at.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "tests/audio/wav_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,15 +37,18 @@ class ZrfalaSound : public ::testing::Test {
 
   // Runs zrfala with `driver` as SDL's audio driver.
   int zrfala(std::vector<std::string> words, const std::string& driver = "disk") {
+    return testing::run(zrfala_run(std::move(words), driver));
+  }
+  testing::ProgramRun zrfala_run(std::vector<std::string> words, const std::string& driver) {
     words.insert(words.begin(), kZrfala);
-    return testing::run(
-        {.directory = dir_.path(),
-         .system_directory = dir_.path(),
-         .arguments = words,
-         .output = dir_ / "out.txt",
-         .errors = dir_ / "errors.txt",
-         .input = "/dev/null",
-         .environment = {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + dir_ / "heard.raw"}});
+    return {
+        .directory = dir_.path(),
+        .system_directory = dir_.path(),
+        .arguments = words,
+        .output = dir_ / "out.txt",
+        .errors = dir_ / "errors.txt",
+        .input = "/dev/null",
+        .environment = {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + dir_ / "heard.raw"}};
   }
   std::string out() const { return read_file(dir_ / "out.txt"); }
   std::string errors() const { return read_file(dir_ / "errors.txt"); }
@@ -89,6 +96,25 @@ TEST_F(ZrfalaSound, ADeviceThatCannotOpenEndsWithOne) {
   EXPECT_NE(errors().find("zrfala: the sound device refused the sound"), std::string::npos)
       << errors();
   EXPECT_EQ(out(), "");
+}
+
+// An interrupt ends a sound at once, as it ends any program: no handler
+// of the audio library takes it.
+TEST_F(ZrfalaSound, AnInterruptEndsASoundThatPlays) {
+  dir_.write("longo.wav", testing::wav_file(11025, 1, 8, std::string(11025 * 10, 'n')));
+  const pid_t child = testing::start(zrfala_run({"play", "longo.wav"}, "disk"));
+  ASSERT_NE(child, 0);
+  // The disk driver's file fills once the sound has begun.
+  int status = 0;
+  bool ended = false;
+  while (!ended && (!fs::exists(dir_ / "heard.raw") || fs::file_size(dir_ / "heard.raw") == 0)) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(ended) << "ended before its sound began: " << errors();
+  kill(child, SIGINT);
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
 }
 
 TEST_F(ZrfalaSound, SynthNeedsNoAudio) {

@@ -26,9 +26,8 @@ struct ProgramRun {
   std::vector<std::string> environment;
 };
 
-// Runs the program; returns its exit code (-1 when it could not start or
-// did not exit).
-inline int run(ProgramRun spec) {
+// Starts the program; returns its process id (0 when it could not start).
+inline pid_t start(ProgramRun spec) {
   std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + spec.system_directory};
   const auto named = [](const std::string& variable, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
@@ -65,7 +64,14 @@ inline int run(ProgramRun spec) {
   pid_t child = 0;
   const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  return started == 0 ? child : 0;
+}
+
+// Runs the program; returns its exit code (-1 when it could not start or
+// did not exit).
+inline int run(ProgramRun spec) {
+  const pid_t child = start(std::move(spec));
+  if (child == 0) return -1;
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

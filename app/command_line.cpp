@@ -35,13 +35,16 @@ bool take_driver(const std::string& word, CommandLine& line, bool& taken, std::s
   return true;
 }
 
-// The shorthands fill in what the named drivers left open.
-void apply_shorthands(bool headless, bool terminal, CommandLine& line) {
+// The shorthands fill in what the named drivers left open, the program's
+// defaults what is open still.
+void apply_shorthands(bool headless, bool terminal, const DriverChoice& defaults,
+                      CommandLine& line) {
   if (headless) {
     line.drivers.try_emplace("window", "virtual");
     line.drivers.try_emplace("audio", "virtual");
   }
   if (terminal) line.drivers.try_emplace("window", "terminal");
+  for (const auto& [service, driver] : defaults) line.drivers.try_emplace(service, driver);
 }
 
 bool check_combination(const CommandLine& line, std::string& error) {
@@ -74,17 +77,34 @@ bool check_combination(const CommandLine& line, std::string& error) {
 
 }  // namespace
 
+bool asks_for_help(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--") return false;
+    if (word == "--help" || word == "-h") return true;
+  }
+  return false;
+}
+
 std::string CommandLine::driver(std::string_view service) const {
   const auto found = drivers.find(service);
   return found == drivers.end() ? "" : found->second;
 }
 
 bool parse_command_line(const std::vector<std::string>& words, CommandLine& line,
-                        std::string& error) {
+                        std::string& error, const DriverChoice& defaults) {
+  if (asks_for_help(words)) {
+    line.help = true;
+    return true;
+  }
   bool headless = false;
   bool terminal = false;
+  bool options_ended = false;
   for (size_t k = 0; k < words.size(); ++k) {
     const std::string& word = words[k];
+    if (options_ended) {
+      line.arguments.push_back(word);
+      continue;
+    }
     const auto value = [&](std::string& into) {
       if (k + 1 >= words.size()) {
         error = word + " needs a file name";
@@ -96,7 +116,9 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
     bool driver_option = false;
     if (!take_driver(word, line, driver_option, error)) return false;
     if (driver_option) continue;
-    if (word == "--headless") {
+    if (word == "--") {
+      options_ended = true;
+    } else if (word == "--headless") {
       headless = true;
     } else if (word == "--keys") {
       if (!value(line.keys_file)) return false;
@@ -109,13 +131,13 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
     } else if (word == "--terminal") {
       terminal = true;
     } else if (word.size() > 1 && word[0] == '-' && word != "-") {
-      error = "unknown option " + word;
+      error = "unknown option: " + word;
       return false;
     } else {
       line.arguments.push_back(word);
     }
   }
-  apply_shorthands(headless, terminal, line);
+  apply_shorthands(headless, terminal, defaults, line);
   return check_combination(line, error);
 }
 

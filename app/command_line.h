@@ -16,15 +16,20 @@ struct ServiceDrivers {
   std::vector<std::string_view> drivers;
 };
 inline const std::vector<ServiceDrivers> kChoosableServices = {
-    {"window", {"sdl", "terminal", "virtual"}},
+    {"window", {"sdl", "terminal", "virtual", "none"}},
     {"audio", {"sdl", "virtual", "none"}},
 };
 
+// A driver for each of some services, by service name.
+using DriverChoice = std::map<std::string, std::string, std::less<>>;
+
 struct CommandLine {
   // The driver chosen for each service that was named (--headless stands
-  // for the virtual window and audio, --terminal for the terminal window);
-  // a service left out gets the builder's default.
-  std::map<std::string, std::string, std::less<>> drivers;
+  // for the virtual window and audio, --terminal for the terminal window),
+  // or the program's default for it; a service left out of both gets the
+  // builder's default.
+  DriverChoice drivers;
+  bool help = false;                   // --help or -h: the usage is asked for
   std::string keys_file;               // key script for the virtual window
   std::string screen_out;              // where the virtual screen is written at the end
   std::string audio_out;               // WAV of everything heard (virtual audio)
@@ -35,9 +40,15 @@ struct CommandLine {
   std::string driver(std::string_view service) const;
 };
 
+// True when a word before "--" is --help or -h.
+bool asks_for_help(const std::vector<std::string>& words);
+
 // Parses the options shared by the programs; on a bad option returns false
-// and stores a one-line message.
+// and stores a one-line message that names it. Every word after "--" is an
+// argument. `defaults` gives the drivers of the services that neither an
+// option nor a shorthand chose. When help is asked for, nothing else is
+// looked at: `help` is set and the answer is true.
 bool parse_command_line(const std::vector<std::string>& words, CommandLine& line,
-                        std::string& error);
+                        std::string& error, const DriverChoice& defaults = {});
 
 }  // namespace zorave::app

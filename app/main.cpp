@@ -5,11 +5,42 @@
 #include "app/program.h"
 #include "app/remalot.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: remalot [--window=sdl|terminal|virtual|none] [--audio=sdl|virtual|none]\n"
+    "               [--sound-log FILE]\n"
+    "       remalot --terminal [--sound-log FILE]\n"
+    "       remalot --headless [--keys FILE] [--screen-out FILE] [--audio-out FILE.wav]\n"
+    "               [--sound-log FILE]\n"
+    "Asks for a list of people, a text file and a subject, and writes one letter\n"
+    "per person into the outbox of the mail program.\n"
+    "  --window=DRIVER   sdl: a window; terminal: the text terminal; virtual: virtual\n"
+    "                    time, a scripted keyboard and a recorded screen; none: no\n"
+    "                    window and no keys (default: sdl with a display, else terminal)\n"
+    "  --audio=DRIVER    sdl: the sound device; virtual: recorded in virtual time (with\n"
+    "                    --window=virtual); none: no sound\n"
+    "  --terminal        --window=terminal\n"
+    "  --headless        --window=virtual --audio=virtual\n"
+    "  --keys FILE       the key script typed on the virtual window\n"
+    "  --screen-out FILE the screen at the end, one row a line\n"
+    "  --audio-out FILE  everything heard, as one WAV file (virtual audio)\n"
+    "  --sound-log FILE  one line for everything said, with its time\n"
+    "  -h, --help        this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace zorave;
   const std::vector<std::string> words(argv + 1, argv + argc);
-  return app::run_program("remalot", words, [](app::Family& family, const app::CommandLine&) {
-    app::LetterPreparer preparer(family);
-    preparer.run();
-  });
+  app::ProgramSetup setup;
+  setup.usage = kUsage;
+  setup.check_arguments = [](const app::CommandLine& line) {
+    return line.arguments.empty() ? std::string() : "unexpected argument: " + line.arguments[0];
+  };
+  return app::run_program("remalot", words, setup,
+                          [](app::Family& family, const app::CommandLine&) {
+                            app::LetterPreparer preparer(family);
+                            preparer.run();
+                          });
 }

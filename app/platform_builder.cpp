@@ -2,6 +2,7 @@
 
 #include "config/configuration.h"
 #include "platform/no_audio.h"
+#include "platform/no_window.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/private_profile.h"
 #include "platform/sdl/sdl_audio.h"
@@ -75,6 +76,7 @@ std::unique_ptr<BuiltPlatform> build_platform(const CommandLine& line, std::stri
   if (window == "virtual") return build_virtual(line, error);
   const std::string audio = line.driver("audio");
   const platform::MakeAudioDriver make_audio = audio_driver(audio.empty() ? "sdl" : audio);
+  if (window == "none") return hold(std::make_unique<platform::NoWindowPlatform>(make_audio));
   if (window == "sdl" || (window.empty() && platform::sdl_display_available())) {
     if (auto sdl = platform::SdlPlatform::open(make_audio)) {
       return hold(with_second_keys(std::move(sdl)));

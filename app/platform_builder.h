@@ -20,8 +20,8 @@ class BuiltPlatform {
 // The drivers of `line`, with the defaults for the services it leaves out:
 // the window on SDL when a display can be opened, else the terminal; the
 // audio that goes with the window (virtual with the virtual window, else
-// SDL's). Nothing, with a one-line message, when the platform cannot be
-// built (a bad key script, no display for --window=sdl).
+// SDL's). The window "none" draws nothing and reads no keys. Nothing, with a one-line message, when
+// the platform cannot be built (a bad key script, no display for --window=sdl).
 std::unique_ptr<BuiltPlatform> build_platform(const CommandLine& line, std::string& error);
 
 }  // namespace zorave::app

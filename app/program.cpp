@@ -10,16 +10,18 @@ namespace {
 constexpr int kUsageExitCode = 2;
 using Body = std::function<void(Family&, const CommandLine&)>;
 
+int refuse(const std::string& name, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+  return kUsageExitCode;
+}
+
 int run_family(const std::string& name, platform::Platform& platform, const CommandLine& line,
                const Body& body) {
   FamilyOptions options;
   options.sound_log = line.sound_log;
   Family family(platform, std::move(options));
-  if (family.sound_log_failed()) {
-    std::fprintf(stderr, "%s: cannot write the sound log %s\n", name.c_str(),
-                 line.sound_log.c_str());
-    return kUsageExitCode;
-  }
+  if (family.sound_log_failed())
+    return refuse(name, "cannot write the sound log " + line.sound_log);
   body(family, line);
   platform.process.end_program(0);
   return 0;
@@ -28,19 +30,25 @@ int run_family(const std::string& name, platform::Platform& platform, const Comm
 }  // namespace
 
 int run_program(const std::string& name, const std::vector<std::string>& words,
-                const std::function<void(Family&, const CommandLine&)>& body) {
+                const ProgramSetup& setup, const Body& body) {
   CommandLine line;
   std::string error;
-  if (!parse_command_line(words, line, error)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    return kUsageExitCode;
+  if (!parse_command_line(words, line, error, setup.default_drivers)) return refuse(name, error);
+  if (line.help) {
+    std::fputs(setup.usage.c_str(), stdout);
+    return 0;
   }
+  if (setup.check_arguments) error = setup.check_arguments(line);
+  if (!error.empty()) return refuse(name, error);
   std::unique_ptr<BuiltPlatform> built = build_platform(line, error);
-  if (built == nullptr) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    return kUsageExitCode;
-  }
-  return run_family(name, built->platform(), line, body);
+  if (built == nullptr) return refuse(name, error);
+  platform::Platform& chosen = built->platform();
+  if (setup.device_watch == nullptr) return run_family(name, chosen, line, body);
+  setup.device_watch->attach(chosen.wave_out);
+  platform::Platform watched{chosen.events, chosen.clock,        chosen.window,
+                             chosen.files,  chosen.profile,      chosen.process,
+                             chosen.tone,   *setup.device_watch, chosen.shell};
+  return run_family(name, watched, line, body);
 }
 
 }  // namespace zorave::app

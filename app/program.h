@@ -7,13 +7,30 @@
 
 #include "app/command_line.h"
 #include "app/family.h"
+#include "app/sound_device_watch.h"
 
 namespace zorave::app {
 
+// What a program asks of its start besides its command line.
+struct ProgramSetup {
+  // Printed on standard output for --help or -h.
+  std::string usage;
+  // The drivers of the services the command line leaves out.
+  DriverChoice default_drivers;
+  // Looks at the arguments left after the options: a message that names a
+  // bad one, or "" when they will do.
+  std::function<std::string(const CommandLine&)> check_arguments;
+  // When given, the family's sound device goes through it.
+  SoundDeviceWatch* device_watch = nullptr;
+};
+
 // Builds the platform of the drivers the command line chooses, the family
-// on it, and runs `body`. Returns the exit code for a command
-// line that cannot be used; the body itself ends the program.
+// on it, and runs `body`. Returns the exit code for a command line that
+// cannot be used (2, with a line on standard error naming what is wrong)
+// and for --help (0, with the usage on standard output); otherwise the
+// body itself ends the program, with 0 when it returns.
 int run_program(const std::string& name, const std::vector<std::string>& words,
+                const ProgramSetup& setup,
                 const std::function<void(Family&, const CommandLine&)>& body);
 
 }  // namespace zorave::app

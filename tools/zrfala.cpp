@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,10 @@ constexpr int kUsageExitCode = 2;
 constexpr int kFailureExitCode = 1;
 
 constexpr char kUsageStart[] =
-    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual]\n"
+    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual|none]\n"
     "              [--audio=sdl|virtual|none] [--sound-log FILE] [--audio-out FILE.wav]\n"
     "  config SECTION KEY      the value of KEY in SECTION of ";
-constexpr char kUsage[] =
+constexpr char kUsageRest[] =
     ", as the programs read it\n"
     "                          (exit code 1 when the key is not there)\n"
     "  config SECTION KEY VALUE\n"
@@ -50,36 +52,86 @@ constexpr char kUsage[] =
     "                          other pitch period of mono sound dropped)\n"
     "  keys                    the code of every key typed, one key a line, until Esc\n"
     "  engines                 the voices of every speech engine, one a line: its TIPOSAPI\n"
-    "                          type, its VOZ number, its name\n";
+    "                          type, its VOZ number, its name\n"
+    "say and play need no window and no terminal (--window=none unless another is\n"
+    "chosen) and end with 1 when the sound could not be played. Every word after --\n"
+    "is an argument. -h or --help: this text.\n";
 
-int usage() {
-  std::fputs(kUsageStart, stderr);
-  std::fputs(config::kSettingsFileName.c_str(), stderr);
-  std::fputs(kUsage, stderr);
+// The usage text, with the settings file's name.
+std::string usage_text() {
+  return kUsageStart + config::kSettingsFileName + kUsageRest;
+}
+
+// A command line that cannot be used: one line naming what is wrong.
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "zrfala: %s\n", message.c_str());
   return kUsageExitCode;
+}
+
+int failure(const std::string& message) {
+  std::fprintf(stderr, "zrfala: %s\n", message.c_str());
+  return kFailureExitCode;
+}
+
+bool is_option(const std::string& word) {
+  return word.size() > 1 && word[0] == '-';
+}
+
+// The words before "--", where options are looked for.
+Words::iterator options_end(Words& words) {
+  return std::find(words.begin(), words.end(), "--");
 }
 
 // Takes a flag out of the words; true when it was there.
 bool take_flag(Words& words, const std::string& flag) {
-  for (auto word = words.begin(); word != words.end(); ++word) {
-    if (*word == flag) {
-      words.erase(word);
-      return true;
-    }
-  }
-  return false;
+  const auto found = std::find(words.begin(), options_end(words), flag);
+  if (found == options_end(words)) return false;
+  words.erase(found);
+  return true;
 }
 
-// Takes "OPTION VALUE" out of the words; false when the value is missing.
-bool take_value(Words& words, const std::string& option, std::string& value) {
-  for (size_t k = 0; k < words.size(); ++k) {
-    if (words[k] != option) continue;
-    if (k + 1 >= words.size()) return false;
-    value = words[k + 1];
-    words.erase(words.begin() + static_cast<long>(k), words.begin() + static_cast<long>(k) + 2);
-    break;
-  }
+// Takes "OPTION VALUE" out of the words; false when the option is there
+// without its value.
+bool take_value(Words& words, const std::string& option, std::optional<std::string>& value) {
+  const auto found = std::find(words.begin(), options_end(words), option);
+  if (found == options_end(words)) return true;
+  if (found + 1 == words.end()) return false;
+  value = *(found + 1);
+  words.erase(found, found + 2);
   return true;
+}
+
+// The arguments of a command that takes no options, `count` of them; a
+// message naming what is wrong otherwise (`needs` says what a missing
+// argument is).
+std::string plain_arguments(const Words& words, size_t count, const std::string& needs,
+                            Words& arguments) {
+  bool options_ended = false;
+  for (const std::string& word : words) {
+    if (!options_ended && word == "--") {
+      options_ended = true;
+    } else if (!options_ended && is_option(word)) {
+      return "unknown option: " + word;
+    } else {
+      arguments.push_back(word);
+    }
+  }
+  if (arguments.size() < count) return needs;
+  if (arguments.size() > count) return "unexpected argument: " + arguments[count];
+  return "";
+}
+
+// The value of --speed: 1 to 5, or 0 when it is not given.
+std::string take_speed(Words& words, int& speed) {
+  std::optional<std::string> text;
+  if (!take_value(words, "--speed", text)) return "--speed needs a number";
+  speed = 0;
+  if (!text) return "";
+  if (text->size() != 1 || (*text)[0] < '1' || (*text)[0] > '5') {
+    return "not a speed (1 to 5): " + *text;
+  }
+  speed = (*text)[0] - '0';
+  return "";
 }
 
 struct Settings {
@@ -89,6 +141,22 @@ struct Settings {
                                       config::start_directory_from(files.current_directory())};
 };
 
+// Starts the built-in synthesizer at `speed` (0: the speed of the settings);
+// false, with a line on standard error, when it cannot start.
+bool start_built_in(synth::Synthesizer& synthesizer, config::Configuration& configuration,
+                    platform::Profile& profile, int speed) {
+  if (speed < 1) speed = config::lenient_number(configuration.lookup("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = 3;
+  synthesizer.apply_synthesizer_settings(talk::read_speed_settings(configuration, speed));
+  if (const int started = synthesizer.start_synthesizer(talk::read_database_directories(profile));
+      started != 0) {
+    failure("the synthesizer cannot start (" + std::to_string(started) + "); voice database " +
+            synthesizer.database_name());
+    return false;
+  }
+  return true;
+}
+
 // The section an empty section name stands for.
 constexpr char kFamilySection[] = "ZORAVE";
 
@@ -97,7 +165,7 @@ constexpr char kFamilySection[] = "ZORAVE";
 bool system_text(const std::string& utf8, std::string& text) {
   text = platform::utf8_to_cp1252(utf8);
   if (platform::cp1252_to_utf8(text) == utf8) return true;
-  std::fprintf(stderr, "zrfala: \"%s\" holds characters the programs cannot read\n", utf8.c_str());
+  failure("\"" + utf8 + "\" holds characters the programs cannot read");
   return false;
 }
 
@@ -105,9 +173,8 @@ int read_setting(Settings& settings, const std::string& section, const std::stri
   const std::string file = settings.configuration.settings_file();
   if (settings.profile.get_string(section, key, platform::kNoProfileValue, file) ==
       platform::kNoProfileValue) {
-    std::fprintf(stderr, "zrfala: %s is not set in [%s]\n", platform::cp1252_to_utf8(key).c_str(),
-                 platform::cp1252_to_utf8(section).c_str());
-    return kFailureExitCode;
+    return failure(platform::cp1252_to_utf8(key) + " is not set in [" +
+                   platform::cp1252_to_utf8(section) + "]");
   }
   const std::string value = settings.configuration.lookup(section, key);
   std::printf("%s\n", platform::cp1252_to_utf8(value).c_str());
@@ -139,19 +206,17 @@ int write_setting(Settings& settings, const std::string& section, const std::str
   if (!settings.files.file_exists(path)) path = settings.profile.path_of(config::kSettingsFileName);
   platform::ProfileWriter writer;
   const platform::ProfileWriteError error = writer.write_string(section, key, value, path);
-  if (error == platform::ProfileWriteError::kFile) {
-    std::fprintf(stderr, "zrfala: %s\n", writer.failure().c_str());
-    return kFailureExitCode;
-  }
-  if (error != platform::ProfileWriteError::kNone) {
-    std::fprintf(stderr, "zrfala: %s\n", write_refusal(error));
-    return kFailureExitCode;
-  }
+  if (error == platform::ProfileWriteError::kFile) return failure(writer.failure());
+  if (error != platform::ProfileWriteError::kNone) return failure(write_refusal(error));
   return 0;
 }
 
-int config_command(const Words& arguments) {
-  if (arguments.size() != 2 && arguments.size() != 3) return usage();
+int config_command(const Words& words) {
+  Words arguments;
+  std::string error = plain_arguments(words, 2, "config needs a section and a key", arguments);
+  // A third argument is the value to write.
+  if (error.starts_with("unexpected argument") && arguments.size() == 3) error.clear();
+  if (!error.empty()) return usage_error(error);
   std::vector<std::string> texts(arguments.size());
   for (size_t k = 0; k < arguments.size(); ++k) {
     if (!system_text(arguments[k], texts[k])) return kFailureExitCode;
@@ -163,34 +228,34 @@ int config_command(const Words& arguments) {
 }
 
 // A number is decimal digits only; leading zeros do not count towards its
-// length.
-int number_command(const Words& arguments) {
-  if (arguments.size() != 1) return usage();
+// length. A value the words cannot say is refused with exit code 1.
+int number_command(const Words& words) {
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "number needs a number", arguments);
+  if (!error.empty()) return usage_error(error);
   const std::string& text = arguments[0];
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-    std::fprintf(stderr, "zrfala: not a number: %s\n", text.c_str());
-    return kFailureExitCode;
+    return failure("not a number: " + text);
   }
   const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
   const std::string largest = std::to_string(talk::kLargestWordNumber);
   if (digits.size() > largest.size()) {
-    std::fprintf(stderr, "zrfala: number out of range (at most %s): %s\n", largest.c_str(),
-                 text.c_str());
-    return kFailureExitCode;
+    return failure("number out of range (at most " + largest + "): " + text);
   }
   const uint64_t number = digits.empty() ? 0 : std::stoull(digits);
   std::printf("%s\n", platform::cp1252_to_utf8(talk::number_to_words(number)).c_str());
   return 0;
 }
 
-int phonemes_command(const Words& arguments) {
-  if (arguments.size() != 1) return usage();
+int phonemes_command(const Words& words) {
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "phonemes needs a text", arguments);
+  if (!error.empty()) return usage_error(error);
   Settings settings;
   synth::TextTranslation translation;
   if (!translation.load(settings.files,
                         talk::read_database_directories(settings.profile).diphones)) {
-    std::fputs("zrfala: the rules or the exceptions file cannot be read\n", stderr);
-    return kFailureExitCode;
+    return failure("the rules or the exceptions file cannot be read");
   }
   const std::string phonemes =
       translation.translate_text_to_phonemes(platform::utf8_to_cp1252(arguments[0]));
@@ -198,85 +263,117 @@ int phonemes_command(const Words& arguments) {
   return 0;
 }
 
-int synth_command(Words arguments) {
-  std::string out;
-  std::string speed_text = "0";
-  if (!take_value(arguments, "-o", out) || !take_value(arguments, "--speed", speed_text) ||
-      out.empty() || arguments.size() != 1) {
-    return usage();
+// Writes the sound into a file alone: no window, no audio device.
+int synth_command(Words words) {
+  std::optional<std::string> out;
+  int speed = 0;
+  if (!take_value(words, "-o", out) || (out && out->empty())) {
+    return usage_error("-o needs a file name");
   }
+  if (const std::string error = take_speed(words, speed); !error.empty()) {
+    return usage_error(error);
+  }
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "synth needs a text", arguments);
+  if (!error.empty()) return usage_error(error);
+  if (!out) return usage_error("synth needs -o FILE.wav");
   Settings settings;
   synth::WaveCapture capture;
   synth::Synthesizer synthesizer({settings.files, capture});
-  int speed = config::lenient_number(speed_text);
-  if (speed < 1)
-    speed = config::lenient_number(settings.configuration.lookup("TRADUTOR", "VELOCIDADE"));
-  if (speed < 1 || speed > 5) speed = 3;
-  synthesizer.apply_synthesizer_settings(talk::read_speed_settings(settings.configuration, speed));
-  if (const int started =
-          synthesizer.start_synthesizer(talk::read_database_directories(settings.profile));
-      started != 0) {
-    std::fprintf(stderr, "zrfala: the synthesizer cannot start (%d); voice database %s\n", started,
-                 synthesizer.database_name().c_str());
+  if (!start_built_in(synthesizer, settings.configuration, settings.profile, speed)) {
     return kFailureExitCode;
   }
   const std::vector<uint8_t> image =
       synth::render_text(synthesizer, capture, platform::utf8_to_cp1252(arguments[0]));
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  std::ofstream file(*out, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(image.data()),
              static_cast<std::streamsize>(image.size()));
-  if (!file) {
-    std::fprintf(stderr, "zrfala: cannot write %s\n", out.c_str());
-    return kFailureExitCode;
-  }
+  if (!file) return failure("cannot write " + *out);
   return 0;
 }
 
+// What say and play ask of their start: no window unless one is chosen.
+app::ProgramSetup sound_setup(std::function<std::string(const app::CommandLine&)> check) {
+  app::ProgramSetup setup;
+  setup.usage = usage_text();
+  setup.default_drivers = {{"window", "none"}};
+  setup.check_arguments = std::move(check);
+  return setup;
+}
+
+std::string one_text(const app::CommandLine& line) {
+  if (line.arguments.empty()) return "say needs a text";
+  if (line.arguments.size() > 1) return "unexpected argument: " + line.arguments[1];
+  return "";
+}
+
 int say_command(Words words) {
-  std::string speed_text = "0";
-  if (!take_value(words, "--speed", speed_text)) return usage();
-  const int speed = config::lenient_number(speed_text);
-  if (speed < 0 || speed > 5) return usage();
-  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
-    if (line.arguments.size() != 1) {
-      usage();
-      family.platform().process.end_program(kUsageExitCode);
-    }
-    family.speech().speech_start_up(speed, "");
-    family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
-    family.speech().speech_shutdown();
-  });
+  int speed = 0;
+  if (const std::string error = take_speed(words, speed); !error.empty()) {
+    return usage_error(error);
+  }
+  app::SoundDeviceWatch device;
+  app::ProgramSetup setup = sound_setup(one_text);
+  setup.device_watch = &device;
+  return app::run_program("zrfala", words, setup,
+                          [&](app::Family& family, const app::CommandLine& line) {
+                            platform::Process& process = family.platform().process;
+                            // The start-up would report a synthesizer that cannot start on the
+                            // console and wait for Enter; here it is said on standard error.
+                            if (!start_built_in(family.synthesizer(), family.configuration(),
+                                                family.platform().profile, speed)) {
+                              process.end_program(kFailureExitCode);
+                            }
+                            family.synthesizer().release_synthesizer();
+                            family.speech().speech_start_up(speed, "");
+                            family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
+                            family.speech().speech_shutdown();
+                            if (device.refusal() != 0) {
+                              failure("the sound device refused the sound (code " +
+                                      std::to_string(device.refusal()) + ")");
+                              process.end_program(kFailureExitCode);
+                            }
+                          });
 }
 
 int play_command(Words words) {
   const bool quick = take_flag(words, "--quick");
   const bool cut = take_flag(words, "--cut");
-  return app::run_program("zrfala", words, [&](app::Family& family, const app::CommandLine& line) {
-    if (line.arguments.empty()) {
-      usage();
-      family.platform().process.end_program(kUsageExitCode);
-    }
-    audio::WavePlayer& player = family.player();
-    player.quick_playback = quick;
-    player.period_cutting = cut;
-    int exit_code = 0;
-    for (const std::string& path : line.arguments) {
-      const int result = player.play_wave_file(platform::utf8_to_cp1252(path));
-      if (result == -1) {
-        std::fprintf(stderr, "zrfala: cannot play %s\n", path.c_str());
-        exit_code = kFailureExitCode;
-      } else if (result != 0) {
-        std::fprintf(stderr, "zrfala: the sound device refused %s (code %d)\n", path.c_str(),
-                     result);
-        exit_code = kFailureExitCode;
-      }
-    }
-    family.platform().process.end_program(exit_code);
-  });
+  const auto some_file = [](const app::CommandLine& line) {
+    return line.arguments.empty() ? std::string("play needs a WAV file") : std::string();
+  };
+  return app::run_program(
+      "zrfala", words, sound_setup(some_file),
+      [&](app::Family& family, const app::CommandLine& line) {
+        audio::WavePlayer& player = family.player();
+        player.quick_playback = quick;
+        player.period_cutting = cut;
+        int exit_code = 0;
+        for (const std::string& path : line.arguments) {
+          const std::string name = platform::utf8_to_cp1252(path);
+          const int result = player.play_wave_file(name);
+          family.sound_log().wave(name, result);
+          if (result == -1) {
+            failure("cannot play " + path + ": missing, or not a WAV file");
+            exit_code = kFailureExitCode;
+          } else if (result != 0) {
+            failure("the sound device refused " + path + " (code " + std::to_string(result) + ")");
+            exit_code = kFailureExitCode;
+          }
+        }
+        family.platform().process.end_program(exit_code);
+      });
+}
+
+std::string no_arguments(const app::CommandLine& line) {
+  return line.arguments.empty() ? "" : "unexpected argument: " + line.arguments[0];
 }
 
 int keys_command(const Words& words) {
-  return app::run_program("zrfala", words, [](app::Family& family, const app::CommandLine&) {
+  app::ProgramSetup setup;
+  setup.usage = usage_text();
+  setup.check_arguments = no_arguments;
+  return app::run_program("zrfala", words, setup, [](app::Family& family, const app::CommandLine&) {
     // A window cannot be read from outside, so when standard output goes to
     // a pipe or a file the lines go there as well; on a terminal it is the
     // screen itself.
@@ -289,10 +386,12 @@ int keys_command(const Words& words) {
 }
 
 int engines_command(const Words& words) {
-  if (!words.empty()) return usage();
+  if (!words.empty()) return usage_error("unexpected argument: " + words[0]);
   // Listing needs no window and no sound.
+  app::ProgramSetup setup;
+  setup.usage = usage_text();
   return app::run_program(
-      "zrfala", {"--headless"}, [](app::Family& family, const app::CommandLine&) {
+      "zrfala", {"--headless"}, setup, [](app::Family& family, const app::CommandLine&) {
         const std::vector<std::string> lines = app::engine_voice_lines(family.engines());
         for (const std::string& line : lines) {
           std::printf("%s\n", platform::cp1252_to_utf8(line).c_str());
@@ -306,7 +405,11 @@ int engines_command(const Words& words) {
 
 int main(int argc, char** argv) {
   const Words words(argv + 1, argv + argc);
-  if (words.empty()) return usage();
+  if (app::asks_for_help(words)) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
   const Words rest(words.begin() + 1, words.end());
   const std::string& command = words[0];
   if (command == "config") return config_command(rest);
@@ -317,6 +420,5 @@ int main(int argc, char** argv) {
   if (command == "play") return play_command(rest);
   if (command == "keys") return keys_command(rest);
   if (command == "engines") return engines_command(rest);
-  std::fprintf(stderr, "zrfala: unknown command %s\n", command.c_str());
-  return usage();
+  return usage_error("unknown command: " + command);
 }

@@ -66,6 +66,27 @@ TEST(RemalotEndToEnd, CtrlBreakEndsWith255) {
   EXPECT_EQ(run_in(dir.path(), dir.path(), {remalot, "--headless", "--keys", "keys.txt"}), 255);
 }
 
+// Without a window there are no keys: the first prompt is heard, and the
+// program waiting for an answer ends as when its window is closed.
+TEST(RemalotEndToEnd, WithoutAWindowTheFirstWaitForAKeyEndsTheProgram) {
+  testing::TempDir dir;
+  fs::copy(fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters", dir.path(),
+           fs::copy_options::recursive);
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+  const int code = testing::run(
+      {.directory = dir.path(),
+       .system_directory = dir.path(),
+       .arguments = {remalot, "--window=none", "--audio=none", "--sound-log", "sound.log"},
+       .output = dir / "out.txt",
+       .errors = "",
+       .input = "/dev/null",
+       .environment = {}});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_file(dir / "out.txt"), "");
+  EXPECT_NE(read_file(dir / "sound.log").find(" wave prompts/PCINIC.wav 0\n"), std::string::npos)
+      << read_file(dir / "sound.log");
+}
+
 TEST(ZrfalaEndToEnd, ConfigPrintsTheLookedUpValue) {
   testing::TempDir dir;
   dir.write(config::kSettingsFileName,

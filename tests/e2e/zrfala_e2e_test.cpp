@@ -1,0 +1,208 @@
+// zrfala's sound commands and the programs' command lines, run as a user
+// runs them: standard input not a terminal, SDL's disk audio driver in
+// place of a sound card (what it writes is what was heard), and standard
+// output, standard error and the exit code looked at.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/audio/wav_builder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace zorave {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+
+const std::string kZrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+const std::string kRemalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+
+// The letters fixture holds letras/_dois.wav: 1102 samples of 'n', 8-bit
+// mono at 11025 Hz, heard for "2".
+constexpr size_t kDoisSamples = 1102;
+
+class ZrfalaSound : public ::testing::Test {
+ protected:
+  ZrfalaSound() {
+    fs::copy(fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters", dir_.path(),
+             fs::copy_options::recursive);
+    dir_.write("texto.wav", "not a sound");
+  }
+
+  // Runs zrfala with `driver` as SDL's audio driver.
+  int zrfala(std::vector<std::string> words, const std::string& driver = "disk") {
+    return testing::run(zrfala_run(std::move(words), driver));
+  }
+  testing::ProgramRun zrfala_run(std::vector<std::string> words, const std::string& driver) {
+    words.insert(words.begin(), kZrfala);
+    return {
+        .directory = dir_.path(),
+        .system_directory = dir_.path(),
+        .arguments = words,
+        .output = dir_ / "out.txt",
+        .errors = dir_ / "errors.txt",
+        .input = "/dev/null",
+        .environment = {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=" + dir_ / "heard.raw"}};
+  }
+  std::string out() const { return read_file(dir_ / "out.txt"); }
+  std::string errors() const { return read_file(dir_ / "errors.txt"); }
+  size_t samples_heard() const {
+    const std::string heard = read_file(dir_ / "heard.raw");
+    return static_cast<size_t>(std::count(heard.begin(), heard.end(), 'n'));
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(ZrfalaSound, SayAndPlayAreHeardWithNothingOnStandardOutput) {
+  EXPECT_EQ(zrfala({"say", "2", "--sound-log", "say.log"}), 0) << errors();
+  EXPECT_EQ(out(), "");
+  // The last sample of the sound is set to the midpoint.
+  EXPECT_GE(samples_heard(), kDoisSamples - 1);
+  EXPECT_NE(read_file(dir_ / "say.log").find(" words dois\n"), std::string::npos);
+
+  EXPECT_EQ(zrfala({"play", "letras/_dois.wav", "--sound-log", "play.log"}), 0) << errors();
+  EXPECT_EQ(out(), "");
+  EXPECT_GE(samples_heard(), kDoisSamples - 1);
+  EXPECT_NE(read_file(dir_ / "play.log").find(" wave letras/_dois.wav 0\n"), std::string::npos);
+}
+
+TEST_F(ZrfalaSound, SoundsThatCannotBePlayedEndWithOne) {
+  EXPECT_EQ(
+      zrfala({"play", "letras/_dois.wav", "missing.wav", "texto.wav", "--sound-log", "play.log"}),
+      1);
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(errors().find("_dois"), std::string::npos) << errors();
+  EXPECT_NE(errors().find("zrfala: cannot play missing.wav"), std::string::npos) << errors();
+  EXPECT_NE(errors().find("zrfala: cannot play texto.wav"), std::string::npos) << errors();
+  const std::string log = read_file(dir_ / "play.log");
+  for (const char* line :
+       {" wave letras/_dois.wav 0\n", " wave missing.wav -1\n", " wave texto.wav -1\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+}
+
+TEST_F(ZrfalaSound, ADeviceThatCannotOpenEndsWithOne) {
+  EXPECT_EQ(zrfala({"play", "letras/_dois.wav"}, "nonexistent"), 1);
+  EXPECT_NE(errors().find("zrfala: the sound device refused letras/_dois.wav"), std::string::npos)
+      << errors();
+  EXPECT_EQ(zrfala({"say", "2"}, "nonexistent"), 1);
+  EXPECT_NE(errors().find("zrfala: the sound device refused the sound"), std::string::npos)
+      << errors();
+  EXPECT_EQ(out(), "");
+}
+
+// An interrupt ends a sound at once, as it ends any program: no handler
+// of the audio library takes it.
+TEST_F(ZrfalaSound, AnInterruptEndsASoundThatPlays) {
+  dir_.write("longo.wav", testing::wav_file(11025, 1, 8, std::string(11025 * 10, 'n')));
+  const pid_t child = testing::start(zrfala_run({"play", "longo.wav"}, "disk"));
+  ASSERT_NE(child, 0);
+  // The disk driver's file fills once the sound has begun.
+  int status = 0;
+  bool ended = false;
+  while (!ended && (!fs::exists(dir_ / "heard.raw") || fs::file_size(dir_ / "heard.raw") == 0)) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(ended) << "ended before its sound began: " << errors();
+  kill(child, SIGINT);
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+}
+
+TEST_F(ZrfalaSound, SynthNeedsNoAudio) {
+  EXPECT_EQ(zrfala({"synth", "casa", "-o", "casa.wav"}, "nonexistent"), 0) << errors();
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(read_file(dir_ / "casa.wav").substr(0, 4), "RIFF");
+}
+
+TEST_F(ZrfalaSound, ASynthesizerThatCannotStartIsReported) {
+  fs::remove(dir_ / "difones/TESTE.IND");
+  EXPECT_EQ(zrfala({"say", "casa"}), 1);
+  EXPECT_NE(errors().find("zrfala: the synthesizer cannot start"), std::string::npos) << errors();
+  EXPECT_EQ(zrfala({"synth", "casa", "-o", "casa.wav"}), 1);
+}
+
+// --help and -h answer on standard output; every bad command line names
+// what is wrong in one line on standard error and ends with 2.
+TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
+  struct Case {
+    std::vector<std::string> words;
+    int exit_code;
+    std::string out_begins;  // the beginning of standard output
+    std::string errors;      // all of standard error
+  };
+  const Case cases[] = {
+      {{kRemalot, "--help"}, 0, "usage: remalot", ""},
+      {{kRemalot, "-h"}, 0, "usage: remalot", ""},
+      {{kRemalot, "--frob", "--help"}, 0, "usage: remalot", ""},
+      {{kZrfala, "--help"}, 0, "usage: zrfala", ""},
+      {{kZrfala, "-h"}, 0, "usage: zrfala", ""},
+      {{kZrfala, "say", "casa", "--help"}, 0, "usage: zrfala", ""},
+      {{kRemalot, "--frob"}, 2, "", "remalot: unknown option: --frob\n"},
+      {{kRemalot, "--keys"}, 2, "", "remalot: --keys needs a file name\n"},
+      {{kRemalot, "lista.txt"}, 2, "", "remalot: unexpected argument: lista.txt\n"},
+      {{kRemalot, "--window=x"},
+       2,
+       "",
+       "remalot: unknown driver --window=x (sdl, terminal, virtual, none)\n"},
+      {{kZrfala}, 2, "", "zrfala: no command given (zrfala --help lists the commands)\n"},
+      {{kZrfala, "frob"}, 2, "", "zrfala: unknown command: frob\n"},
+      {{kZrfala, "number", "abc"}, 2, "", "zrfala: not a number: abc\n"},
+      {{kZrfala, "number"}, 2, "", "zrfala: number needs a number\n"},
+      {{kZrfala, "number", "--frob"}, 2, "", "zrfala: unknown option: --frob\n"},
+      {{kZrfala, "config", "MENSIVO"}, 2, "", "zrfala: config needs a section and a key\n"},
+      {{kZrfala, "phonemes", "a", "b"}, 2, "", "zrfala: unexpected argument: b\n"},
+      {{kZrfala, "synth", "casa"}, 2, "", "zrfala: synth needs -o FILE.wav\n"},
+      {{kZrfala, "synth", "casa", "-o"}, 2, "", "zrfala: -o needs a file name\n"},
+      {{kZrfala, "synth", "-o", "c.wav"}, 2, "", "zrfala: synth needs a text\n"},
+      {{kZrfala, "synth", "casa", "-o", "c.wav", "--speed", "0"},
+       2,
+       "",
+       "zrfala: not a speed (1 to 5): 0\n"},
+      {{kZrfala, "say", "casa", "--speed", "9"}, 2, "", "zrfala: not a speed (1 to 5): 9\n"},
+      {{kZrfala, "say", "casa", "--speed"}, 2, "", "zrfala: --speed needs a number\n"},
+      {{kZrfala, "say", "--frob", "casa"}, 2, "", "zrfala: unknown option: --frob\n"},
+      {{kZrfala, "say"}, 2, "", "zrfala: say needs a text\n"},
+      {{kZrfala, "say", "a", "b"}, 2, "", "zrfala: unexpected argument: b\n"},
+      {{kZrfala, "say", "casa", "--keys", "k.txt"},
+       2,
+       "",
+       "zrfala: --keys, --screen-out and --audio-out work only with --headless\n"},
+      {{kZrfala, "play"}, 2, "", "zrfala: play needs a WAV file\n"},
+      {{kZrfala, "play", "a.wav", "--sound-log", "no/such/dir/s.log"},
+       2,
+       "",
+       "zrfala: cannot write the sound log no/such/dir/s.log\n"},
+      {{kZrfala, "keys", "x"}, 2, "", "zrfala: unexpected argument: x\n"},
+      {{kZrfala, "engines", "sapi"}, 2, "", "zrfala: unexpected argument: sapi\n"},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const int code = testing::run({.directory = dir.path(),
+                                   .system_directory = dir.path(),
+                                   .arguments = c.words,
+                                   .output = dir / "out.txt",
+                                   .errors = dir / "errors.txt",
+                                   .input = "/dev/null",
+                                   .environment = {"SDL_AUDIODRIVER=dummy"}});
+    const std::string what = ::testing::PrintToString(c.words);
+    EXPECT_EQ(code, c.exit_code) << what;
+    const std::string out = read_file(dir / "out.txt");
+    EXPECT_EQ(out.substr(0, c.out_begins.size()), c.out_begins) << what;
+    if (c.out_begins.empty()) {
+      EXPECT_EQ(out, "") << what;
+    }
+    EXPECT_EQ(read_file(dir / "errors.txt"), c.errors) << what;
+  }
+}
+
+}  // namespace
+}  // namespace zorave

@@ -17,6 +17,7 @@
 #include "platform/posix/posix_event_queue.h"
 #include "platform/posix/posix_services.h"
 #include "platform/posix/system_clock.h"
+#include "platform/standard_error_message_box.h"
 
 namespace zorave::platform {
 
@@ -73,6 +74,7 @@ class NoWindowPlatform {
   SystemClock clock_;
   std::unique_ptr<AudioDriver> audio_;
   NoWindow window_;
+  StandardErrorMessageBox message_box_;
   PosixServices posix_;
   Platform platform_;
 };

@@ -119,9 +119,10 @@ TEST(ZrfalaEndToEnd, PlayRefusesPipesDevicesAndDirectories) {
       run_in(dir.path(), dir.path(),
              {zrfala, "play", "--headless", pipe, "/dev/zero", dir / "pasta.wav"}, "", errors),
       1);
-  EXPECT_EQ(read_file(errors), "zrfala: cannot play " + pipe +
-                                   "\nzrfala: cannot play /dev/zero\nzrfala: cannot play " +
-                                   dir / "pasta.wav" + "\n");
+  const std::string why = ": missing, or not a WAV file\n";
+  EXPECT_EQ(read_file(errors), "zrfala: cannot play " + pipe + why +
+                                   "zrfala: cannot play /dev/zero" + why + "zrfala: cannot play " +
+                                   dir / "pasta.wav" + why);
 }
 
 TEST(ZrfalaEndToEnd, NumberSaysWhichValuesItRefuses) {
@@ -145,7 +146,7 @@ TEST(ZrfalaEndToEnd, NumberSaysWhichValuesItRefuses) {
       {"1000000000000000", 1, "",
        "zrfala: number out of range (at most 999999999999999): 1000000000000000\n"},
       {"abc", 1, "", "zrfala: not a number: abc\n"},
-      {"-5", 1, "", "zrfala: not a number: -5\n"},
+      {"-5", 2, "", "zrfala: unknown option: -5\n"},
       {"", 1, "", "zrfala: not a number: \n"},
   };
   for (const Case& c : cases) {

@@ -155,7 +155,8 @@ TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
        "remalot: unknown driver --window=x (sdl, terminal, virtual, none)\n"},
       {{kZrfala}, 2, "", "zrfala: no command given (zrfala --help lists the commands)\n"},
       {{kZrfala, "frob"}, 2, "", "zrfala: unknown command: frob\n"},
-      {{kZrfala, "number", "abc"}, 2, "", "zrfala: not a number: abc\n"},
+      // A value the words cannot say is refused as a failure, not a misuse.
+      {{kZrfala, "number", "abc"}, 1, "", "zrfala: not a number: abc\n"},
       {{kZrfala, "number"}, 2, "", "zrfala: number needs a number\n"},
       {{kZrfala, "number", "--frob"}, 2, "", "zrfala: unknown option: --frob\n"},
       {{kZrfala, "config", "MENSIVO"}, 2, "", "zrfala: config needs a section and a key\n"},

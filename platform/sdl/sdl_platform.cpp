@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zorave::platform {
 namespace {
@@ -17,6 +18,15 @@ bool start_video() {
   return SDL_InitSubSystem(kSubsystems) == 0;
 }
 
+// A desktop the user sees: when X or Wayland cannot be reached, SDL falls
+// back to drivers that open windows nobody sees (offscreen, a bare frame
+// buffer), where the program would speak and wait for keys that cannot
+// come.
+bool on_a_desktop() {
+  const char* used = SDL_GetCurrentVideoDriver();
+  return used != nullptr && (std::strcmp(used, "x11") == 0 || std::strcmp(used, "wayland") == 0);
+}
+
 }  // namespace
 
 bool sdl_display_available() {
@@ -26,7 +36,7 @@ bool sdl_display_available() {
     return false;
   }
   if (!start_video()) return false;
-  const bool displays = SDL_GetNumVideoDisplays() > 0;
+  const bool displays = SDL_GetNumVideoDisplays() > 0 && (named || on_a_desktop());
   SDL_QuitSubSystem(kSubsystems);
   return displays;
 }

@@ -34,7 +34,7 @@ std::string encoded_value(std::string_view value) {
   const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                       value.back() == value.front();
   if (!value.empty() && (has_blank_around(value) || quoted)) {
-    return "\"" + std::string(value) + "\"";
+    return std::string("\"").append(value).append("\"");
   }
   return std::string(value);
 }
@@ -225,7 +225,7 @@ std::string with_profile_value(std::string_view content, std::string_view sectio
     return out;
   }
   out += ending_of_last_line(content, line_end);
-  out += cp1252_to_utf8("[" + std::string(section) + "]");
+  out += cp1252_to_utf8(std::string("[").append(section).append("]"));
   out += line_end;
   out += key_line;
   out += line_end;

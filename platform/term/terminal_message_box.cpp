@@ -87,8 +87,9 @@ void TerminalMessageBox::draw(const std::string& title, const std::vector<std::s
   const std::string heading =
       title.empty()
           ? std::string()
-          : " " + title.substr(0, static_cast<size_t>(std::max(columns - 2 * kSideWidth - 2, 0))) +
-                " ";
+          : std::string(" ")
+                .append(title, 0, static_cast<size_t>(std::max(columns - 2 * kSideWidth - 2, 0)))
+                .append(" ");
   size_t inner = std::max<size_t>(heading.size(), 2);
   for (int k = 0; k < shown_lines; ++k)
     inner = std::max(inner, lines[static_cast<size_t>(k)].size());

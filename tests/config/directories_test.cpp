@@ -48,9 +48,11 @@ TEST_F(DirectoriesTest, OnlyTheSystemCopyCounts) {
 TEST_F(DirectoriesTest, TheSynthesizerReadsShorterValues) {
   const std::string longest(300, 'a');
   write_system("[TRADUTOR]\nDIRLETRAS=/" + longest + "\nDIRDIFONES=/" + longest + "\n");
-  EXPECT_EQ(letters_directory(profile_, defaults_), "/" + longest.substr(0, 253) + "/");
-  EXPECT_EQ(synthesizer_letters_directory(profile_, defaults_), "/" + longest.substr(0, 78) + "/");
-  EXPECT_EQ(diphone_directory(profile_, defaults_), "/" + longest.substr(0, 78) + "/");
+  const std::string kept_254 = std::string("/").append(longest, 0, 253).append("/");
+  const std::string kept_79 = std::string("/").append(longest, 0, 78).append("/");
+  EXPECT_EQ(letters_directory(profile_, defaults_), kept_254);
+  EXPECT_EQ(synthesizer_letters_directory(profile_, defaults_), kept_79);
+  EXPECT_EQ(diphone_directory(profile_, defaults_), kept_79);
   EXPECT_EQ(read_system_copy(profile_, "TRADUTOR", "DIRLETRAS", "", 5), "/aaaa");
   EXPECT_EQ(read_system_copy(profile_, "TRADUTOR", "NADA", "padrao", 3), "pad");
 }

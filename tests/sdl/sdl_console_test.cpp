@@ -151,7 +151,9 @@ class Display {
       number += c;
     }
     ::close(ends[0]);
-    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+    if (const size_t line_end = number.find('\n'); line_end != std::string::npos) {
+      name_ = std::string(":").append(number, 0, line_end);
+    }
   }
   ~Display() {
     if (pid_ > 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/user_settings.h"
 #include "config/configuration.h"
 #include "config/numbers.h"
 #include "console/keys_command.h"
@@ -307,6 +308,7 @@ int engines_command(const Words& words) {
 int main(int argc, char** argv) {
   const Words words(argv + 1, argv + argc);
   if (words.empty()) return usage();
+  app::prepare_user_settings("zrfala");
   const Words rest(words.begin() + 1, words.end());
   const std::string& command = words[0];
   if (command == "config") return config_command(rest);

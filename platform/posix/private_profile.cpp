@@ -12,14 +12,10 @@
 
 #include "platform/encoding.h"
 #include "platform/paths.h"
-
-#ifndef ZORAVE_FAMILY_DIR
-#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
-#endif
+#include "platform/posix/standard_directories.h"
 
 namespace zorave::platform {
 namespace {
-
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -143,7 +139,8 @@ std::optional<std::string_view> find_raw_value(std::string_view content, std::st
       inside = same_text_ignoring_case(parsed.name, section);
       continue;
     }
-    if (inside && parsed.kind == ProfileLine::Kind::kKey && same_text_ignoring_case(parsed.name, key)) {
+    if (inside && parsed.kind == ProfileLine::Kind::kKey &&
+        same_text_ignoring_case(parsed.name, key)) {
       return parsed.raw_value;
     }
   }
@@ -189,12 +186,18 @@ std::string PrivateProfile::path_of(const std::string& file) const {
   return with_trailing_separator(system_directory_) + file;
 }
 
-std::string default_system_directory() {
-  const char* from_environment = std::getenv("ZORAVE_SYSDIR");
-  if (from_environment != nullptr && *from_environment != '\0') {
-    return utf8_to_cp1252(from_environment);
+std::string system_directory_from(const SystemDirectorySources& sources) {
+  if (sources.system_directory != nullptr && *sources.system_directory != '\0') {
+    return utf8_to_cp1252(sources.system_directory);
   }
-  return utf8_to_cp1252(ZORAVE_FAMILY_DIR);
+  const std::string own = user_settings_directory(sources.config_home, sources.home);
+  if (!own.empty()) return utf8_to_cp1252(own);
+  return sources.family_directory;
+}
+
+std::string default_system_directory() {
+  return system_directory_from({std::getenv("ZORAVE_SYSDIR"), std::getenv("XDG_CONFIG_HOME"),
+                                std::getenv("HOME"), installed_family_directory()});
 }
 
 }  // namespace zorave::platform

@@ -1,5 +1,6 @@
 // Starting the family's programs from tests: in a directory of their own,
-// with ZORAVE_SYSDIR set, through an argument vector.
+// with ZORAVE_SYSDIR set (or another environment), through an argument
+// vector.
 #pragma once
 
 #include <fcntl.h>
@@ -13,16 +14,31 @@ extern char** environ;
 
 namespace zorave::testing {
 
-// Runs a program in `directory` with ZORAVE_SYSDIR set, its standard output
-// going to `output` and its standard error to `errors` when they are named;
-// returns its exit code.
-inline int run_in(const std::string& directory, const std::string& system_directory,
-                  std::vector<std::string> arguments, const std::string& output = "",
-                  const std::string& errors = "") {
-  std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + system_directory};
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string(*variable).rfind("ZORAVE_SYSDIR=", 0) != 0) environment.emplace_back(*variable);
+// The environment of this process with `changes` made: "NAME=VALUE" sets
+// a variable, a bare "NAME" removes it.
+inline std::vector<std::string> changed_environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) environment.push_back(change);
   }
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string name = name_of(*variable);
+    bool changed = false;
+    for (const std::string& change : changes) changed = changed || name_of(change) == name;
+    if (!changed) environment.emplace_back(*variable);
+  }
+  return environment;
+}
+
+// Runs a program in `directory` with the environment changed by
+// `environment_changes`, its standard output going to `output` and its
+// standard error to `errors` when they are named; returns its exit code.
+inline int run_with_environment(const std::string& directory,
+                                const std::vector<std::string>& environment_changes,
+                                std::vector<std::string> arguments, const std::string& output = "",
+                                const std::string& errors = "") {
+  std::vector<std::string> environment = changed_environment(environment_changes);
   const auto pointers = [](std::vector<std::string>& words) {
     std::vector<char*> out;
     for (auto& word : words) out.push_back(word.data());
@@ -49,6 +65,14 @@ inline int run_in(const std::string& directory, const std::string& system_direct
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program in `directory` with ZORAVE_SYSDIR set (see above).
+inline int run_in(const std::string& directory, const std::string& system_directory,
+                  std::vector<std::string> arguments, const std::string& output = "",
+                  const std::string& errors = "") {
+  return run_with_environment(directory, {"ZORAVE_SYSDIR=" + system_directory},
+                              std::move(arguments), output, errors);
 }
 
 }  // namespace zorave::testing

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "app/remalot.h"
+#include "app/user_settings.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   using namespace zorave;
   const std::vector<std::string> words(argv + 1, argv + argc);
+  // The user's own settings are made on the first run (not for --help).
+  if (!app::asks_for_help(words)) app::prepare_user_settings("remalot");
   app::ProgramSetup setup;
   setup.usage = kUsage;
   setup.check_arguments = [](const app::CommandLine& line) {

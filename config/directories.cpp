@@ -1,12 +1,8 @@
 #include "config/directories.h"
 
 #include "config/system_copy.h"
-#include "platform/encoding.h"
 #include "platform/paths.h"
-
-#ifndef ZORAVE_FAMILY_DIR
-#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
-#endif
+#include "platform/posix/standard_directories.h"
 
 namespace zorave::config {
 namespace {
@@ -23,7 +19,7 @@ std::string read_directory(platform::Profile& profile, const std::string& key,
 
 DirectoryDefaults installed_directory_defaults() {
   const std::string family =
-      platform::with_trailing_separator(platform::utf8_to_cp1252(ZORAVE_FAMILY_DIR));
+      platform::with_trailing_separator(platform::installed_family_directory());
   return DirectoryDefaults{family + "som/letras", family + "som/difones"};
 }
 

@@ -21,7 +21,8 @@ struct DirectoryDefaults {
   std::string diphones;
 };
 
-// Under the installation's family directory: "som/letras" and "som/difones".
+// Under the family directory of the installation the running program
+// belongs to: "som/letras" and "som/difones".
 DirectoryDefaults installed_directory_defaults();
 
 // The shared recordings of the talking services: "DIRLETRAS", at most 254

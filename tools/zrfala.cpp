@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/user_settings.h"
 #include "config/configuration.h"
 #include "config/numbers.h"
 #include "console/keys_command.h"
@@ -410,6 +411,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
+  app::prepare_user_settings("zrfala");
   const Words rest(words.begin() + 1, words.end());
   const std::string& command = words[0];
   if (command == "config") return config_command(rest);

@@ -14,11 +14,8 @@
 
 #include "platform/encoding.h"
 #include "platform/paths.h"
+#include "platform/posix/standard_directories.h"
 #include "text/characters.h"
-
-#ifndef ZORAVE_FAMILY_DIR
-#define ZORAVE_FAMILY_DIR "/usr/local/share/zorave"
-#endif
 
 namespace zorave::platform {
 namespace {
@@ -194,12 +191,18 @@ std::string PrivateProfile::path_of(const std::string& file) const {
   return with_trailing_separator(system_directory_) + file;
 }
 
-std::string default_system_directory() {
-  const char* from_environment = std::getenv("ZORAVE_SYSDIR");
-  if (from_environment != nullptr && *from_environment != '\0') {
-    return utf8_to_cp1252(from_environment);
+std::string system_directory_from(const SystemDirectorySources& sources) {
+  if (sources.system_directory != nullptr && *sources.system_directory != '\0') {
+    return utf8_to_cp1252(sources.system_directory);
   }
-  return utf8_to_cp1252(ZORAVE_FAMILY_DIR);
+  const std::string own = user_settings_directory(sources.config_home, sources.home);
+  if (!own.empty()) return utf8_to_cp1252(own);
+  return sources.family_directory;
+}
+
+std::string default_system_directory() {
+  return system_directory_from({std::getenv("ZORAVE_SYSDIR"), std::getenv("XDG_CONFIG_HOME"),
+                                std::getenv("HOME"), installed_family_directory()});
 }
 
 }  // namespace zorave::platform

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/standard_directories.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
@@ -223,6 +224,38 @@ TEST(DefaultSystemDirectoryTest, ComesFromTheEnvironmentWhenSet) {
     ScopedEnvironment empty("ZORAVE_SYSDIR", "");
     EXPECT_EQ(default_system_directory(), built_in);
   }
+}
+
+TEST(DefaultSystemDirectoryTest, IsTheUsersOwnWhenZoraveSysdirIsNotSet) {
+  struct Sources {
+    const char* system_directory;
+    const char* config_home;
+    const char* home;
+    const char* expected;
+  };
+  const Sources cases[] = {
+      {"/etc/zorave", "/c", "/home/ana", "/etc/zorave"},
+      {"", "/c", "/home/ana", "/c/zorave"},
+      {nullptr, "/home/ana/.config", nullptr, "/home/ana/.config/zorave"},
+      {nullptr, nullptr, "/home/ana", "/home/ana/.config/zorave"},
+      // A relative XDG_CONFIG_HOME is not used, as the desktop's conventions say.
+      {nullptr, "config", "/home/ana", "/home/ana/.config/zorave"},
+      {nullptr, nullptr, "/home/jos\xC3\xA9", "/home/jos\xE9/.config/zorave"},
+      // No home at all: the installation's family directory.
+      {nullptr, "config", "", "/usr/share/zorave"},
+  };
+  for (const Sources& c : cases) {
+    EXPECT_EQ(
+        system_directory_from({c.system_directory, c.config_home, c.home, "/usr/share/zorave"}),
+        c.expected)
+        << (c.home == nullptr ? "(no home)" : c.home);
+  }
+}
+
+TEST(InstalledFamilyDirectoryTest, LiesBesideTheProgramsDirectory) {
+  EXPECT_EQ(family_directory_of("/usr/bin/remalot"), "/usr/share/zorave");
+  EXPECT_EQ(family_directory_of("/tmp/pacote/opt/z/bin/zrfala"), "/tmp/pacote/opt/z/share/zorave");
+  EXPECT_EQ(family_directory_of(""), "");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,27 @@ extern char** environ;
 
 namespace zorave::testing {
 
+// The environment of this process with `changes` made: "NAME=VALUE" sets
+// a variable, a bare "NAME" removes it.
+inline std::vector<std::string> changed_environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string name = name_of(*variable);
+    bool changed = false;
+    for (const std::string& change : changes) changed = changed || name_of(change) == name;
+    if (!changed) environment.emplace_back(*variable);
+  }
+  return environment;
+}
+
 // One run of a program: its arguments (the program first), the directory
 // it starts in, its ZORAVE_SYSDIR, where its standard streams go ("" keeps
-// the test's own), and variables added to its environment (NAME=VALUE).
+// the test's own), and changes to its environment ("NAME=VALUE" sets a
+// variable, a bare "NAME" removes it; either wins over ZORAVE_SYSDIR).
 struct ProgramRun {
   std::string directory;
   std::string system_directory;
@@ -28,17 +48,13 @@ struct ProgramRun {
 
 // Starts the program; returns its process id (0 when it could not start).
 inline pid_t start(ProgramRun spec) {
-  std::vector<std::string> environment = {"ZORAVE_SYSDIR=" + spec.system_directory};
-  const auto named = [](const std::string& variable, const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      if (variable.rfind(name.substr(0, name.find('=') + 1), 0) == 0) return true;
-    }
-    return false;
-  };
-  for (const std::string& variable : spec.environment) environment.push_back(variable);
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (!named(*variable, environment)) environment.emplace_back(*variable);
-  }
+  std::vector<std::string> changes = spec.environment;
+  const bool names_system_directory =
+      std::any_of(changes.begin(), changes.end(), [](const std::string& change) {
+        return change == "ZORAVE_SYSDIR" || change.rfind("ZORAVE_SYSDIR=", 0) == 0;
+      });
+  if (!names_system_directory) changes.push_back("ZORAVE_SYSDIR=" + spec.system_directory);
+  std::vector<std::string> environment = changed_environment(changes);
   const auto pointers = [](std::vector<std::string>& words) {
     std::vector<char*> out;
     for (auto& word : words) out.push_back(word.data());
@@ -75,6 +91,33 @@ inline int run(ProgramRun spec) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program in `directory` with the environment changed by
+// `environment_changes` (nothing else set), its standard output going to
+// `output` and its standard error to `errors` when they are named; returns
+// its exit code.
+inline int run_with_environment(const std::string& directory,
+                                const std::vector<std::string>& environment_changes,
+                                std::vector<std::string> arguments, const std::string& output = "",
+                                const std::string& errors = "") {
+  ProgramRun spec;
+  spec.directory = directory;
+  spec.arguments = std::move(arguments);
+  spec.output = output;
+  spec.errors = errors;
+  spec.environment = environment_changes;
+  // The system directory stays as the changes leave it.
+  const bool names_system_directory = std::any_of(
+      environment_changes.begin(), environment_changes.end(), [](const std::string& change) {
+        return change == "ZORAVE_SYSDIR" || change.rfind("ZORAVE_SYSDIR=", 0) == 0;
+      });
+  if (!names_system_directory) {
+    const char* inherited = std::getenv("ZORAVE_SYSDIR");
+    spec.environment.push_back(inherited != nullptr ? "ZORAVE_SYSDIR=" + std::string(inherited)
+                                                    : "ZORAVE_SYSDIR");
+  }
+  return run(std::move(spec));
 }
 
 // Runs a program in `directory` with ZORAVE_SYSDIR set, its standard output

@@ -1,0 +1,135 @@
+#include "app/user_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "config/configuration.h"
+#include "platform/encoding.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/standard_directories.h"
+
+namespace zorave::app {
+namespace {
+
+using platform::cp1252_to_utf8;
+using platform::utf8_to_cp1252;
+
+// Whether the programs read `utf8` back as it is: they hold paths in
+// Windows-1252, which has no place for most other characters.
+bool readable_by_programs(const std::string& utf8) {
+  return cp1252_to_utf8(utf8_to_cp1252(utf8)) == utf8;
+}
+
+// Makes `directory` and every missing directory above it, private to the
+// user as the desktop's conventions ask of these directories.
+std::string make_directories(const std::string& directory) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : std::filesystem::path(directory)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return "cannot make the directory " + made.string() + ": " + std::strerror(errno);
+  }
+  return "";
+}
+
+// The whole of the template; false when it cannot be read.
+bool read_template(platform::FileSystem& files, const std::string& path, std::string& text) {
+  const std::unique_ptr<platform::InputFile> file = files.open_read(utf8_to_cp1252(path));
+  if (file == nullptr) return false;
+  char chunk[4096];
+  while (size_t got = file->read(chunk, sizeof chunk)) text.append(chunk, got);
+  return !file->failed();
+}
+
+// Writes the file whole under its name, never over a file that appeared
+// meanwhile (that one is the user's, and stays).
+bool write_settings(platform::FileSystem& files, const std::string& directory,
+                    const std::string& text) {
+  const std::unique_ptr<platform::PendingFile> file =
+      files.create_pending(utf8_to_cp1252(directory));
+  if (file == nullptr || !file->write(text)) return false;
+  const std::string path = utf8_to_cp1252(directory + "/" + config::kSettingsFileName);
+  return file->publish(path) != platform::PendingFile::Result::kFailed;
+}
+
+std::string make_settings(const UserSettingsPlaces& places, platform::FileSystem& files) {
+  if (places.family_directory.empty()) return "the installation's directory is not known";
+  if (places.outbox.empty()) return "no home directory is known for the outbox";
+  for (const std::string* path : {&places.settings_directory, &places.outbox}) {
+    if (!readable_by_programs(*path)) return *path + " holds characters the programs cannot read";
+  }
+  const std::string template_path = places.family_directory + "/" + kSettingsTemplateName;
+  std::string text;
+  if (!read_template(files, template_path, text)) return "cannot read " + template_path;
+  for (const std::string* directory : {&places.outbox, &places.settings_directory}) {
+    if (std::string failure = make_directories(*directory); !failure.empty()) return failure;
+  }
+  if (!write_settings(files, places.settings_directory,
+                      filled_settings_template(text, places.family_directory, places.outbox))) {
+    return std::string("cannot write it: ") + std::strerror(errno);
+  }
+  return "";
+}
+
+}  // namespace
+
+UserSettingsPlaces user_settings_places(const UserEnvironment& environment) {
+  if (environment.system_directory != nullptr && *environment.system_directory != '\0') return {};
+  const std::string settings =
+      platform::user_settings_directory(environment.config_home, environment.home);
+  if (settings.empty()) return {};
+  std::string outbox =
+      platform::user_base_directory(environment.data_home, environment.home, ".local/share");
+  if (!outbox.empty()) outbox += "/zorave/saida";
+  return {settings, outbox, environment.family_directory};
+}
+
+std::string filled_settings_template(const std::string& text, const std::string& family,
+                                     const std::string& outbox) {
+  std::string filled;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, kFamilyMarker.size(), kFamilyMarker) == 0) {
+      filled += family;
+      at += kFamilyMarker.size();
+    } else if (text.compare(at, kOutboxMarker.size(), kOutboxMarker) == 0) {
+      filled += outbox;
+      at += kOutboxMarker.size();
+    } else {
+      filled += text[at++];
+    }
+  }
+  return filled;
+}
+
+std::string provide_user_settings(const UserSettingsPlaces& places,
+                                  const std::string& start_directory, platform::FileSystem& files) {
+  if (places.settings_directory.empty()) return "";
+  const std::string path = places.settings_directory + "/" + config::kSettingsFileName;
+  // A file the user put in the start directory is read while the system
+  // directory has none; making one there would hide it.
+  const std::string start_copy = start_directory + "/" + config::kSettingsFileName;
+  if (files.file_exists(utf8_to_cp1252(path)) || files.file_exists(start_copy)) return "";
+  const std::string failure = make_settings(places, files);
+  return failure.empty() ? "" : "cannot make the settings file " + path + ": " + failure;
+}
+
+void prepare_user_settings(const std::string& program) {
+  UserEnvironment environment;
+  environment.system_directory = std::getenv("ZORAVE_SYSDIR");
+  environment.config_home = std::getenv("XDG_CONFIG_HOME");
+  environment.data_home = std::getenv("XDG_DATA_HOME");
+  environment.home = std::getenv("HOME");
+  environment.family_directory = cp1252_to_utf8(platform::installed_family_directory());
+  platform::PosixFileSystem files;
+  const std::string start = config::start_directory_from(files.current_directory());
+  const std::string failure =
+      provide_user_settings(user_settings_places(environment), start, files);
+  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), failure.c_str());
+}
+
+}  // namespace zorave::app

@@ -1,0 +1,35 @@
+#include "platform/posix/standard_directories.h"
+
+#include <filesystem>
+
+#include "platform/posix/posix_process.h"
+
+#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
+#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
+#endif
+
+namespace zorave::platform {
+
+std::string family_directory_of(const std::string& program_path) {
+  const std::filesystem::path program(program_path);
+  if (!program.is_absolute()) return std::string();
+  return (program.parent_path() / ZORAVE_FAMILY_FROM_PROGRAMS).lexically_normal().string();
+}
+
+std::string installed_family_directory() {
+  return family_directory_of(running_program_path());
+}
+
+std::string user_base_directory(const char* variable, const char* home,
+                                std::string_view below_home) {
+  if (variable != nullptr && variable[0] == '/') return variable;
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/" + std::string(below_home);
+  return std::string();
+}
+
+std::string user_settings_directory(const char* config_home, const char* home) {
+  const std::string base = user_base_directory(config_home, home, ".config");
+  return base.empty() ? base : base + "/zorave";
+}
+
+}  // namespace zorave::platform

@@ -100,8 +100,9 @@ void LetterWriter::write_letter() {
   if (name.empty()) return fail(outbox_failure());
   std::string failure;
   auto letter = files_.create_pending(state_.outbox, failure);
-  if (letter == nullptr)
+  if (letter == nullptr) {
     return fail("no letter can be made in the outbox " + state_.outbox + ": " + failure);
+  }
 
   bool written =
       letter->write(letter_header(state_, clock_.local_time())) && copy_body(*text, *letter);

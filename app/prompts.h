@@ -29,9 +29,9 @@ class Prompts {
   void write_and_speak_number(int32_t number) { talk_.write_and_speak_number(number); }
 
  private:
-  console::Console& console_;
   void show(std::string_view text, int line_ends);
 
+  console::Console& console_;
   talk::TalkingServices& talk_;
 };
 

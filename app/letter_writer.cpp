@@ -1,6 +1,8 @@
 #include "app/letter_writer.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/encoding.h"
 
@@ -45,14 +47,19 @@ std::string date_line(const platform::DateTime& when) {
          std::to_string(when.minute) + ":" + std::to_string(when.second);
 }
 
+std::string envelope_sender(std::string_view user_address) {
+  if (user_address.find('<') == std::string_view::npos) {
+    return "<" + std::string(user_address) + ">";
+  }
+  const std::string part = bracketed_part(user_address);
+  return part.empty() ? "<>" : part;
+}
+
 std::string letter_header(RunState& state, const platform::DateTime& when) {
-  std::string sender;
   if (state.user_address.find('<') != std::string::npos) {
     state.user_address = bracketed_part(state.user_address);
-    sender = state.user_address.empty() ? "<>" : state.user_address;
-  } else {
-    sender = "<" + state.user_address + ">";
   }
+  const std::string sender = envelope_sender(state.user_address);
   std::string recipient;
   std::string to_text;
   if (state.person_line.find('<') != std::string::npos) {
@@ -90,15 +97,26 @@ void LetterWriter::write_letter() {
   auto text = files_.open_read(state_.text_file_name);
   if (text == nullptr) return;
   const std::string name = free_letter_name();
-  auto letter = name.empty() ? nullptr : files_.create_pending(state_.outbox);
-  if (letter == nullptr) return fail();
+  if (name.empty()) return fail(outbox_failure());
+  std::string failure;
+  auto letter = files_.create_pending(state_.outbox, failure);
+  if (letter == nullptr) {
+    return fail("no letter can be made in the outbox " + state_.outbox + ": " + failure);
+  }
 
   bool written =
       letter->write(letter_header(state_, clock_.local_time())) && copy_body(*text, *letter);
+  const bool unreadable = text->failed();
   text.reset();
   written = written && letter->write(".\r\n");
   // A letter that is not complete is dropped with its pending file.
-  if (!written || !publish(*letter, name)) return fail();
+  if (!written) {
+    return fail(unreadable ? "the text file " + state_.text_file_name + " could not be read"
+                           : "a letter could not be written in the outbox " + state_.outbox + ": " +
+                                 letter->failure());
+  }
+  failure = publish(*letter, name);
+  if (!failure.empty()) return fail(failure);
   while (console_.key_available()) console_.read_key();
 }
 
@@ -115,23 +133,37 @@ bool LetterWriter::copy_body(platform::InputFile& text, platform::PendingFile& l
   return !text.failed();
 }
 
-bool LetterWriter::publish(platform::PendingFile& letter, std::string name) {
+std::string LetterWriter::publish(platform::PendingFile& letter, std::string name) {
   using Result = platform::PendingFile::Result;
   for (;;) {
     switch (letter.publish(name)) {
       case Result::kDone:
-        return true;
+        return {};
       case Result::kFailed:
-        return false;
+        return "a letter could not be completed in the outbox " + state_.outbox + ": " +
+               letter.failure();
       case Result::kNameTaken:
         name = free_letter_name();
-        if (name.empty()) return false;
+        if (name.empty()) return outbox_failure();
         break;
     }
   }
 }
 
-void LetterWriter::fail() {
+std::string LetterWriter::outbox_failure() {
+  if (state_.outbox.empty()) {
+    return "no outbox is named (set it with: zrfala config MENSIVO DIRENVIA DIRECTORY)";
+  }
+  return "the outbox " + state_.outbox +
+         " cannot be used: " + files_.directory_failure(state_.outbox);
+}
+
+void LetterWriter::fail(const std::string& reason) {
+  if (reason != reported_) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 platform::cp1252_to_utf8(reason).c_str());
+    reported_ = reason;
+  }
   prompts_.say_prompt("PCFALESP", 1);
   state_.text_file_name.clear();
 }

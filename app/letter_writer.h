@@ -22,6 +22,9 @@ std::string bracketed_part(std::string_view text);
 void drop_byte_order_mark(std::string& first_line);
 // "Date: 5 Mar 2009 9:7:3"
 std::string date_line(const platform::DateTime& when);
+// The sender of line 1 of a letter, in one pair of angle brackets ("<>"
+// when the address gives none).
+std::string envelope_sender(std::string_view user_address);
 // Lines 1 to 8 of a letter, each ending in CR LF. Shortens the user address
 // in `state` to its bracketed part when it has one.
 std::string letter_header(RunState& state, const platform::DateTime& when);
@@ -37,22 +40,27 @@ class LetterWriter {
   std::string free_letter_name();
   // Writes the letter of the current person line. The letter is complete
   // before it gets its name; on any failure nothing of it stays in the
-  // outbox, "Faltou espaço no disco" is said and the text file name is
+  // outbox, the reason goes to standard error (once for a reason that
+  // repeats), "Faltou espaço no disco" is said and the text file name is
   // emptied, which ends the letter loop.
   void write_letter();
 
  private:
   bool copy_body(platform::InputFile& text, platform::PendingFile& letter);
   // Gives the finished letter its name, taking the next free number when
-  // another program took this one in the meantime.
-  bool publish(platform::PendingFile& letter, std::string name);
-  void fail();
+  // another program took this one in the meantime; why it could not, or
+  // empty when it is done.
+  std::string publish(platform::PendingFile& letter, std::string name);
+  // Why the outbox cannot be entered.
+  std::string outbox_failure();
+  void fail(const std::string& reason);
 
   RunState& state_;
   platform::FileSystem& files_;
   platform::Clock& clock_;
   console::Console& console_;
   Prompts& prompts_;
+  std::string reported_;  // the reason standard error was told last
 };
 
 }  // namespace zorave::app

@@ -28,10 +28,19 @@ std::string prompt_text(std::string_view name) {
   return "--> Mensagem invalida: " + std::string(name);
 }
 
-void Prompts::say_prompt(std::string_view name, int line_ends) {
-  const std::string text = prompt_text(name);
+void Prompts::show(std::string_view text, int line_ends) {
   console_.write(text);
   for (int k = 0; k < line_ends; ++k) console_.write_line();
+}
+
+void Prompts::say_text(std::string_view text, int line_ends) {
+  show(text, line_ends);
+  talk_.speak_text(text);
+}
+
+void Prompts::say_prompt(std::string_view name, int line_ends) {
+  const std::string text = prompt_text(name);
+  show(text, line_ends);
   // An unknown name looks for the recording of that name.
   if (talk_.prompt_exists(name)) {
     talk_.play_prompt(name);

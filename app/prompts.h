@@ -22,10 +22,15 @@ class Prompts {
   // Shows one prompt followed by `line_ends` line ends, and plays its
   // recording, or speaks its text when there is none.
   void say_prompt(std::string_view name, int line_ends);
+  // Shows a text that has no recording, followed by `line_ends` line ends,
+  // and speaks it.
+  void say_text(std::string_view text, int line_ends);
   // Writes the decimal number where the cursor stands, and speaks it.
   void write_and_speak_number(int32_t number) { talk_.write_and_speak_number(number); }
 
  private:
+  void show(std::string_view text, int line_ends);
+
   console::Console& console_;
   talk::TalkingServices& talk_;
 };

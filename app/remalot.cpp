@@ -1,6 +1,14 @@
 #include "app/remalot.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace zorave::app {
+namespace {
+
+constexpr std::string_view kNoSender = "Remetente n\xE3o configurado";
+
+}  // namespace
 
 LetterPreparer::LetterPreparer(Family& family)
     : family_(family),
@@ -20,6 +28,7 @@ void LetterPreparer::set_up() {
   prompt_directory_ = configuration_.lookup("REMALOT", "DIRREMALOT");
   family_.speech().speech_start_up(0, prompt_directory_);
   prompts_.say_prompt("PCINIC", 2);
+  warn_of_blank_sender();
   prompts_.say_prompt("PCNOMARQ", 1);
   state_.list_file_name = family_.editor().read_a_line();
   if (state_.list_file_name.empty()) end_run();
@@ -42,6 +51,23 @@ void LetterPreparer::set_up() {
   state_.outbox = configuration_.lookup("MENSIVO", "DIRENVIA");
   state_.letter_number = 0;
   state_.letters_written = 0;
+}
+
+void LetterPreparer::warn_of_blank_sender() {
+  const std::string address = configuration_.lookup("MENSIVO", "ENDERUSUARIO");
+  if (envelope_sender(address) != "<>") return;
+  const char* program = program_invocation_short_name;
+  std::fprintf(stderr,
+               "%s: no sender address is configured (ENDERUSUARIO of [MENSIVO]): every letter "
+               "goes out with MAIL FROM:<>\n"
+               "%s: set it with: zrfala config MENSIVO ENDERUSUARIO voce@exemplo.br\n",
+               program, program);
+  if (configuration_.lookup("MENSIVO", "NOMEUSUARIO").empty()) {
+    std::fprintf(stderr,
+                 "%s: and the sender's name with: zrfala config MENSIVO NOMEUSUARIO \"Seu Nome\"\n",
+                 program);
+  }
+  prompts_.say_text(kNoSender, 1);
 }
 
 bool LetterPreparer::is_person_line(const std::string& line) {

@@ -26,6 +26,9 @@ class LetterPreparer {
 
  private:
   void set_up();
+  // Says once, at the start, that the settings give no sender address, so
+  // that every letter would go out with an empty sender ("MAIL FROM:<>").
+  void warn_of_blank_sender();
   void letter_loop();
   static bool is_person_line(const std::string& line);
 

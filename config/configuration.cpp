@@ -20,11 +20,19 @@ const std::string& Configuration::start_directory() const {
   return start_directory_;
 }
 
+std::string Configuration::system_settings_path() {
+  return platform::with_trailing_separator(profile_.system_directory()) + kSettingsFileName;
+}
+
 std::string Configuration::settings_file() {
-  const std::string system_copy =
-      platform::with_trailing_separator(profile_.system_directory()) + kSettingsFileName;
-  if (files_.file_exists(system_copy)) return kSettingsFileName;
+  if (files_.file_exists(system_settings_path())) return kSettingsFileName;
   return start_directory_ + platform::kPathSeparator + kSettingsFileName;
+}
+
+std::string Configuration::settings_path() {
+  const std::string file = settings_file();
+  if (file == kSettingsFileName) return system_settings_path();
+  return files_.file_exists(file) ? file : std::string();
 }
 
 std::string Configuration::lookup(const std::string& section, const std::string& key) {

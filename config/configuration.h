@@ -27,6 +27,11 @@ class Configuration {
   // The settings file handed to the profile reader: the bare name when the
   // system directory has the file, else the start directory's copy.
   std::string settings_file();
+  // The full path of the settings file the lookup reads; empty when there
+  // is neither copy.
+  std::string settings_path();
+  // The system copy's full path, the only one some settings are read from.
+  std::string system_settings_path();
 
  private:
   std::string program_directory(const std::string& file);

@@ -290,13 +290,13 @@ void Console::on_destroy() {
   platform_.events.post(quit);
 }
 
-void Console::close_console() {
+void Console::close_console(int exit_code) {
   closing_ = true;
   if (window_.created()) {
     while (key_available()) read_key();
     window_.destroy();
   }
-  end_program(0);
+  end_program(exit_code);
 }
 
 }  // namespace zorave::console

@@ -94,7 +94,9 @@ class Console final : public audio::PlayerHost, private ScreenView {
 
   void message_pump() override;
   void pumped_delay(uint32_t milliseconds) override;
-  [[noreturn]] void close_console();
+  // Drains the key queue, destroys the window and ends the program with
+  // `exit_code` (0 after a normal end).
+  [[noreturn]] void close_console(int exit_code = 0);
 
   platform::DateTime get_date_time() const { return platform_.clock.local_time(); }
   void set_wave_out_done_hook(WaveDoneHook hook) override { wave_done_hook_ = std::move(hook); }

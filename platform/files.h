@@ -64,6 +64,9 @@ class PendingFile {
   // Completes the file and gives it `name`, never replacing an existing file.
   // kNameTaken leaves it pending, to be published under another name.
   virtual Result publish(const std::string& name) = 0;
+  // Why a write or the publishing failed, in the system's words (such as
+  // "No space left on device"); empty while nothing has failed.
+  virtual std::string failure() const = 0;
 };
 
 class FileSystem {
@@ -78,11 +81,17 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> create_new(const std::string& path) = 0;
   // Creates the file, or empties it when it exists already.
   virtual std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) = 0;
-  virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory) = 0;
+  // A pending file in `directory`; null when none can be made there, with
+  // the reason in `failure`.
+  virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory,
+                                                      std::string& failure) = 0;
   // True when the file (or directory) of that name opens for reading.
   virtual bool can_open_for_reading(const std::string& path) = 0;
   // True when `path` is a directory that could be made the current one.
   virtual bool can_enter_directory(const std::string& path) = 0;
+  // Why `path` cannot be made the current directory, in the system's words;
+  // empty when it can.
+  virtual std::string directory_failure(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
   virtual bool file_exists(const std::string& path) = 0;
   virtual std::string current_directory() = 0;

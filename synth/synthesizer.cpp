@@ -1,6 +1,39 @@
 #include "synth/synthesizer.h"
 
 namespace zorave::synth {
+namespace {
+
+// Why a directory the synthesizer needs is not usable; empty when it is.
+std::string directory_problem(platform::FileSystem& files, const char* what,
+                              const std::string& directory) {
+  if (directory.empty()) return std::string("no ") + what + " is named";
+  const std::string failure = files.directory_failure(directory);
+  if (failure.empty()) return {};
+  return std::string("the ") + what + " " + directory + " cannot be used: " + failure;
+}
+
+// A file that did not open: one that is there (a directory, say) cannot
+// be read, any other is missing.
+std::string file_problem(platform::FileSystem& files, const char* what, const std::string& path) {
+  const bool there = files.file_exists(path) || files.can_open_for_reading(path);
+  return std::string("the ") + what + " " + path + (there ? " cannot be read" : " is missing");
+}
+
+// Which file of the voice database did not open.
+std::string database_problem(platform::FileSystem& files, const std::string& directory,
+                             const std::string& name) {
+  if (name.empty()) return "no voice database is named";
+  const std::string base = directory + name;
+  const std::string index = base + ".IND";
+  const std::unique_ptr<platform::RandomAccessFile> file = files.open_random_access(index);
+  if (file == nullptr) return file_problem(files, "unit index", index);
+  if (file->size() > UnitIndex::kLargestFileSize) {
+    return "the unit index " + index + " is larger than an index can be";
+  }
+  return file_problem(files, "unit data file", base + ".DIF");
+}
+
+}  // namespace
 
 Synthesizer::Synthesizer(SynthesizerServices services)
     : services_(services), buffer_(services.output) {}
@@ -12,16 +45,26 @@ void Synthesizer::apply_synthesizer_settings(const SpeedSettings& settings) {
 }
 
 int Synthesizer::start_synthesizer(const DatabaseDirectories& directories) {
-  if (!usable_directory(services_.files, directories.letters) ||
-      !usable_directory(services_.files, directories.diphones)) {
+  platform::FileSystem& files = services_.files;
+  start_failure_ = directory_problem(files, "letters directory", directories.letters);
+  if (start_failure_.empty()) {
+    start_failure_ = directory_problem(files, "diphone directory", directories.diphones);
+  }
+  if (!start_failure_.empty()) {
     database_.close();
     return kVoiceDatabaseMissing;
   }
-  if (!database_.open_in(services_.files, directories, settings_.units.database_name)) {
+  if (!database_.open_in(files, directories, settings_.units.database_name)) {
+    start_failure_ = database_problem(files, directories.diphones, settings_.units.database_name);
     return kVoiceDatabaseMissing;
   }
-  if (!load_translator_files(services_.files, database_.directories().diphones, rules_,
-                             exceptions_)) {
+  const std::string& diphones = database_.directories().diphones;
+  if (!rules_.load(files, diphones + kRulesFileName)) {
+    start_failure_ = file_problem(files, "rules file", diphones + kRulesFileName);
+    return kTranslatorFilesMissing;
+  }
+  if (!exceptions_.load(files, diphones + kExceptionsFileName)) {
+    start_failure_ = file_problem(files, "exceptions file", diphones + kExceptionsFileName);
     return kTranslatorFilesMissing;
   }
   buffer_.allocate();

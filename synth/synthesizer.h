@@ -46,8 +46,12 @@ class Synthesizer {
   // (each with its trailing "/") and loads the rules and exceptions of the
   // diphone directory: 0, or 1 when a directory does not exist or the
   // database does not open, or 2 when the rules or the exceptions file
-  // does not.
+  // does not. `start_failure` then names what was missing.
   int start_synthesizer(const DatabaseDirectories& directories);
+  // Why the last start failed, naming the directory or the file, as in
+  // "the rules file /q/difones/regras.rgr is missing"; empty after a start
+  // that succeeded.
+  const std::string& start_failure() const { return start_failure_; }
   // Frees the output buffer, the rules and the index, closes the data file.
   void release_synthesizer();
   bool started() const { return buffer_.allocated(); }
@@ -74,6 +78,7 @@ class Synthesizer {
   TranslatorExceptions exceptions_;
   Translator translator_{rules_, exceptions_};
   VoiceDatabase database_;
+  std::string start_failure_;
   OutputBuffer buffer_;
   Concatenator concatenator_{database_, settings_.units, buffer_};
 };

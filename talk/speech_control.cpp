@@ -1,9 +1,12 @@
 #include "talk/speech_control.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "config/directories.h"
 #include "config/numbers.h"
+#include "platform/encoding.h"
 #include "platform/paths.h"
 #include "talk/synthesizer_settings.h"
 
@@ -42,10 +45,34 @@ void SpeechControl::report_start_failure(int code) {
   console_.write_line("Erro de inicializa\xE7\xE3o: " + std::to_string(code));
   console_.write_line("Banco de dados de voz: " +
                       synthesizer_.database_name().substr(0, synth::kDatabaseNameCapacity));
+  explain_start_failure(code);
   synthesizer_.release_synthesizer();
+  // Nothing can be spoken without the synthesizer: the beep is heard instead.
+  talk_.error_beep();
   std::string line;
   console_.plain_line_input(line);
-  console_.close_console();
+  console_.close_console(kStartFailureExitCode);
+}
+
+void SpeechControl::explain_start_failure(int code) {
+  const char* program = program_invocation_short_name;
+  std::fprintf(stderr, "%s: the built-in synthesizer cannot start (%d): %s\n", program, code,
+               platform::cp1252_to_utf8(synthesizer_.start_failure()).c_str());
+  // The synthesizer's directories come from the system copy alone.
+  const std::string system_copy = platform::cp1252_to_utf8(configuration_.system_settings_path());
+  const std::string used = platform::cp1252_to_utf8(configuration_.settings_path());
+  if (used.empty()) {
+    std::fprintf(stderr, "%s: no settings file: neither %s nor %s exists\n", program,
+                 system_copy.c_str(),
+                 platform::cp1252_to_utf8(configuration_.settings_file()).c_str());
+  } else if (used != system_copy) {
+    std::fprintf(stderr,
+                 "%s: settings read from %s; the synthesizer's directories are read only from "
+                 "%s, which does not exist\n",
+                 program, used.c_str(), system_copy.c_str());
+  } else {
+    std::fprintf(stderr, "%s: settings read from %s\n", program, used.c_str());
+  }
 }
 
 void SpeechControl::open_engine_if_asked() {

@@ -29,6 +29,8 @@ class SynthesizerVoice : public BuiltInVoice {
 class SpeechControl {
  public:
   static constexpr int kDefaultSpeed = 3;
+  // The exit code of a program whose built-in synthesizer cannot start.
+  static constexpr int kStartFailureExitCode = 1;
 
   SpeechControl(console::Console& console, config::Configuration& configuration,
                 platform::Profile& profile, TalkingServices& talk, EngineDispatch& engines,
@@ -41,7 +43,9 @@ class SpeechControl {
         synthesizer_(synthesizer) {}
 
   // A speed below 1 reads the speed from the settings. When the built-in
-  // synthesizer cannot start, says so, waits for Enter and ends the program.
+  // synthesizer cannot start, says so on the console and on standard error
+  // (what was missing, where the settings came from), sounds the error
+  // beep, waits for Enter and ends the program with kStartFailureExitCode.
   void speech_start_up(int speed, const std::string& prompt_directory);
   // Lets queued speech finish, silences everything and releases the engine
   // and the synthesizer.
@@ -52,6 +56,9 @@ class SpeechControl {
 
  private:
   [[noreturn]] void report_start_failure(int code);
+  // What standard error is told: what was missing and which settings file
+  // the directories were looked for in.
+  void explain_start_failure(int code);
   void open_engine_if_asked();
 
   console::Console& console_;

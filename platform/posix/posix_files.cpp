@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -23,6 +24,12 @@ constexpr int kTemporaryNameAttempts = 100;
 
 std::string os_name(const std::string& path) {
   return cp1252_to_utf8(path);
+}
+
+// The system's text for an error number, as a user would look it up, in
+// the system's single-byte text like every other text of the core.
+std::string reason_of(int error) {
+  return utf8_to_cp1252(std::generic_category().message(error));
 }
 
 class PosixInputFile : public InputFile {
@@ -137,47 +144,56 @@ class PosixInputFile : public InputFile {
   bool failed_ = false;
 };
 
-// Buffered writing to a descriptor; an error sticks.
+// Buffered writing to a descriptor; an error sticks, with its reason.
 class DescriptorWriter {
  public:
   explicit DescriptorWriter(int fd) : fd_(fd) {}
   DescriptorWriter(const DescriptorWriter&) = delete;
   DescriptorWriter& operator=(const DescriptorWriter&) = delete;
-  ~DescriptorWriter() { close(); }
+  ~DescriptorWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   int fd() const { return fd_; }
   bool write(std::string_view bytes) {
-    if (failed_) return false;
+    if (failed()) return false;
     buffer_.append(bytes);
     return buffer_.size() < kWriteBufferLimit || flush();
   }
   bool flush() {
-    if (!failed_) failed_ = !write_all(buffer_.data(), buffer_.size());
+    if (!failed()) write_all(buffer_.data(), buffer_.size());
     buffer_.clear();
-    return !failed_;
+    return !failed();
   }
   bool close() {
     if (fd_ < 0) return false;
     const bool closed = ::close(fd_) == 0;
+    if (!closed) fail(errno);
     fd_ = -1;
     return closed;
   }
+  // Records a failure of the file that happened outside the writer.
+  void fail(int error) {
+    if (!failed()) failure_ = reason_of(error);
+  }
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
 
  private:
-  bool write_all(const char* data, size_t size) const {
+  void write_all(const char* data, size_t size) {
     while (size > 0) {
       const ssize_t put = ::write(fd_, data, size);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      // A write that takes nothing would take nothing for ever.
+      if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
       data += put;
       size -= static_cast<size_t>(put);
     }
-    return true;
   }
 
   int fd_;
   std::string buffer_;
-  bool failed_ = false;
+  std::string failure_;
 };
 
 class PosixRandomAccessFile : public RandomAccessFile {
@@ -219,8 +235,12 @@ class PosixOutputFile : public OutputFile {
   DescriptorWriter writer_;
 };
 
-PendingFile::Result link_result(int error) {
-  return error == EEXIST ? PendingFile::Result::kNameTaken : PendingFile::Result::kFailed;
+// The result of linking a finished file under its name; a failure other
+// than a taken name is recorded in the writer.
+PendingFile::Result link_result(int error, DescriptorWriter& writer) {
+  if (error == EEXIST) return PendingFile::Result::kNameTaken;
+  writer.fail(error);
+  return PendingFile::Result::kFailed;
 }
 
 // A file without a name, linked into the directory once it is complete.
@@ -234,7 +254,7 @@ class UnnamedPendingFile : public PendingFile {
     const std::string self = "/proc/self/fd/" + std::to_string(writer_.fd());
     const std::string target = os_name(name);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return link_result(errno);
+      return link_result(errno, writer_);
     }
     // A close that reports lost data takes the name back.
     if (!writer_.close()) {
@@ -243,6 +263,7 @@ class UnnamedPendingFile : public PendingFile {
     }
     return Result::kDone;
   }
+  std::string failure() const override { return writer_.failure(); }
 
  private:
   DescriptorWriter writer_;
@@ -271,7 +292,7 @@ class NamedPendingFile : public PendingFile {
       // File systems without hard links can still rename without replacing.
       if (::renameat2(AT_FDCWD, os_path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
           0) {
-        return link_result(errno);
+        return link_result(errno, writer_);
       }
     } else {
       ::unlink(os_path_.c_str());
@@ -279,6 +300,7 @@ class NamedPendingFile : public PendingFile {
     published_ = true;
     return Result::kDone;
   }
+  std::string failure() const override { return writer_.failure(); }
 
  private:
   DescriptorWriter writer_;
@@ -335,25 +357,34 @@ std::unique_ptr<OutputFile> PosixFileSystem::create_or_truncate(const std::strin
   return std::make_unique<PosixOutputFile>(fd);
 }
 
-std::unique_ptr<PendingFile> PosixFileSystem::create_pending(const std::string& directory) {
+std::unique_ptr<PendingFile> PosixFileSystem::create_pending(const std::string& directory,
+                                                             std::string& failure) {
   if (unnamed_files_) {
     const int fd = ::open(os_name(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<UnnamedPendingFile>(fd);
     // Not every file system has unnamed files; fall back to a named one.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return nullptr;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      failure = reason_of(errno);
+      return nullptr;
+    }
   }
-  return create_named_pending(directory);
+  return create_named_pending(directory, failure);
 }
 
-std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::string& directory) {
+std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::string& directory,
+                                                                   std::string& failure) {
   std::string base = with_trailing_separator(os_name(directory));
   base += "remalot-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string path = base + std::to_string(++temporary_count_) + ".tmp";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<NamedPendingFile>(fd, std::move(path));
-    if (errno != EEXIST) return nullptr;
+    if (errno != EEXIST) {
+      failure = reason_of(errno);
+      return nullptr;
+    }
   }
+  failure = reason_of(EEXIST);
   return nullptr;
 }
 
@@ -366,10 +397,16 @@ bool PosixFileSystem::can_open_for_reading(const std::string& path) {
 }
 
 bool PosixFileSystem::can_enter_directory(const std::string& path) {
+  return directory_failure(path).empty();
+}
+
+std::string PosixFileSystem::directory_failure(const std::string& path) {
   const std::string name = os_name(path);
   struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         ::access(name.c_str(), X_OK) == 0;
+  if (::stat(name.c_str(), &info) != 0) return reason_of(errno);
+  if (!S_ISDIR(info.st_mode)) return reason_of(ENOTDIR);
+  if (::access(name.c_str(), X_OK) != 0) return reason_of(errno);
+  return {};
 }
 
 bool PosixFileSystem::remove(const std::string& path) {

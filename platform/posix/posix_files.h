@@ -16,16 +16,19 @@ class PosixFileSystem : public FileSystem {
   // An unnamed file in the directory where the system offers one (it vanishes
   // by itself if the program dies), else a file of a temporary name that
   // does not end in ".CPR".
-  std::unique_ptr<PendingFile> create_pending(const std::string& directory) override;
+  std::unique_ptr<PendingFile> create_pending(const std::string& directory,
+                                              std::string& failure) override;
   bool can_open_for_reading(const std::string& path) override;
   bool can_enter_directory(const std::string& path) override;
+  std::string directory_failure(const std::string& path) override;
   bool remove(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   std::string current_directory() override;
   bool change_directory(const std::string& path) override;
 
  private:
-  std::unique_ptr<PendingFile> create_named_pending(const std::string& directory);
+  std::unique_ptr<PendingFile> create_named_pending(const std::string& directory,
+                                                    std::string& failure);
 
   bool unnamed_files_ = true;  // unnamed files can be linked through /proc
   unsigned temporary_count_ = 0;

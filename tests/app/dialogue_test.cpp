@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/family.h"
@@ -144,6 +145,64 @@ TEST_F(DialogueTest, BinaryListsAndHugeLinesAreReadAsTheyStand) {
             std::string::npos);
   EXPECT_TRUE(testing::read_file(outbox_ + "/2.CPR").ends_with(huge + "\r\n.\r\n"));
   EXPECT_NE(screen_.find("Cartas geradas  2"), std::string::npos);
+}
+
+// Without a sender address every letter would go out as MAIL FROM:<>: that
+// is said once, after the title, and told on standard error with the
+// commands that set it; the letters are still written.
+TEST_F(DialogueTest, ABlankSenderIsSaidOnceAtTheStart) {
+  const std::string program = program_invocation_short_name;
+  const std::string address_told =
+      program + ": set it with: zrfala config MENSIVO ENDERUSUARIO voce@exemplo.br\n";
+  const std::string name_told = program +
+                                ": and the sender's name with: zrfala config MENSIVO "
+                                "NOMEUSUARIO \"Seu Nome\"\n";
+  struct Case {
+    const char* sender;  // the keys of [MENSIVO] besides the outbox
+    bool blank;
+    std::string name_line;  // what standard error says of the name
+    const char* mail_from;
+  };
+  const Case cases[] = {
+      {"", true, name_told, "MAIL FROM:<>"},
+      {"NOMEUSUARIO=Ana\nENDERUSUARIO=\n", true, "", "MAIL FROM:<>"},
+      {"NOMEUSUARIO=Ana\nENDERUSUARIO=Ana Lima <>\n", true, "", "MAIL FROM:<>"},
+      {"ENDERUSUARIO=ana@x.br\n", false, "", "MAIL FROM:<ana@x.br>"},
+  };
+  const std::string list = dir_.write("lista.txt", "bia@y.br\n");
+  const std::string text = dir_.write("carta.txt", "x\n");
+  // Runs of words the synthesizer spoke: the warning is one more.
+  std::vector<size_t> spoken;
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(outbox_);
+    std::filesystem::create_directory(outbox_);
+    testing::write_installation(
+        dir_, "[MENSIVO]\n" + std::string(c.sender) + "DIRENVIA=" + outbox_ + "\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0) << c.sender;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string said = "Remetente n\xC3\xA3o configurado\n";
+    EXPECT_EQ(screen_.starts_with("Preparador de cartas para lista de pessoas\n\n" + said +
+                                  "Nome do arquivo com a lista de pessoas\n"),
+              c.blank)
+        << screen_;
+    EXPECT_EQ(screen_.find(said), screen_.rfind(said)) << screen_;
+    EXPECT_EQ(told, c.blank ? program +
+                                  ": no sender address is configured (ENDERUSUARIO of "
+                                  "[MENSIVO]): every letter goes out with MAIL FROM:<>\n" +
+                                  address_told + c.name_line
+                            : "")
+        << c.sender;
+    EXPECT_TRUE(testing::read_file(outbox_ + "/1.CPR").starts_with(c.mail_from)) << c.sender;
+    const std::string heard = testing::read_file(dir_ / "sound.log");
+    size_t runs = 0;
+    for (size_t at = heard.find(" synth "); at != std::string::npos;
+         at = heard.find(" synth ", at + 1)) {
+      ++runs;
+    }
+    spoken.push_back(runs);
+  }
+  EXPECT_EQ(spoken, (std::vector<size_t>{spoken[3] + 1, spoken[3] + 1, spoken[3] + 1, spoken[3]}));
 }
 
 TEST_F(DialogueTest, UnknownPromptNameIsShownAsInvalid) {

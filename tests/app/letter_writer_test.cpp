@@ -4,7 +4,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <regex>
 
 #include "app/family.h"
 #include "platform/virtual/virtual_platform.h"
@@ -190,21 +192,34 @@ TEST_F(LetterWriterTest, NameTakenAtTheLastMomentGoesToTheNextNumber) {
   EXPECT_TRUE(read_file(state_.outbox + "/2.CPR").starts_with("MAIL FROM:"));
 }
 
-TEST_F(LetterWriterTest, FailuresLeaveNothingPartialAndEndTheLoop) {
+// Each failure is told on standard error with its reason, where "OUT"
+// stands for the outbox and "TEXT" for the text file.
+TEST_F(LetterWriterTest, FailuresLeaveNothingPartialEndTheLoopAndSayWhy) {
   struct Case {
     const char* name;
     std::function<void(LetterWriterTest&)> arrange;
+    std::string reason;
   };
+  const std::string written = "a letter could not be written in the outbox OUT: ";
   const Case cases[] = {
-      {"missing outbox", [](LetterWriterTest& t) { t.state_.outbox = t.dir_ / "nowhere"; }},
-      {"empty outbox setting", [](LetterWriterTest& t) { t.state_.outbox.clear(); }},
-      {"disk full in the headers", [](LetterWriterTest& t) { t.files_.space_left = 40; }},
+      {"missing outbox", [](LetterWriterTest& t) { t.state_.outbox += "/nowhere"; },
+       "the outbox OUT cannot be used: No such file or directory"},
+      {"empty outbox setting", [](LetterWriterTest& t) { t.state_.outbox.clear(); },
+       "no outbox is named (set it with: zrfala config MENSIVO DIRENVIA DIRECTORY)"},
+      {"no file can be made", [](LetterWriterTest& t) { t.files_.creation_error = EROFS; },
+       "no letter can be made in the outbox OUT: Read-only file system"},
+      {"disk full in the headers", [](LetterWriterTest& t) { t.files_.space_left = 40; },
+       written + "No space left on device"},
       {"disk full in the body",
-       [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 12; }},
+       [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 12; },
+       written + "No space left on device"},
       {"disk full at the end line",
-       [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 22 + 1; }},
-      {"completing fails", [](LetterWriterTest& t) { t.files_.fail_completion = true; }},
-      {"read error in the body", [](LetterWriterTest& t) { t.files_.readable_left = 12; }},
+       [](LetterWriterTest& t) { t.files_.space_left = t.header_size() + 22 + 1; },
+       written + "No space left on device"},
+      {"completing fails", [](LetterWriterTest& t) { t.files_.fail_completion = true; },
+       "a letter could not be completed in the outbox OUT: Input/output error"},
+      {"read error in the body", [](LetterWriterTest& t) { t.files_.readable_left = 12; },
+       "the text file TEXT could not be read"},
   };
   for (const Case& c : cases) {
     TempDir fresh;
@@ -214,13 +229,30 @@ TEST_F(LetterWriterTest, FailuresLeaveNothingPartialAndEndTheLoop) {
     files_ = testing::FaultyFileSystem{};
     c.arrange(*this);
     const std::string outbox = state_.outbox;
+    ::testing::internal::CaptureStderr();
     write_for("a@b");
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(state_.text_file_name.empty()) << c.name;
     if (std::filesystem::is_directory(outbox)) {
       EXPECT_TRUE(std::filesystem::is_empty(outbox)) << c.name;
     }
+    std::string reason = std::regex_replace(c.reason, std::regex("OUT"), outbox);
+    reason = std::regex_replace(reason, std::regex("TEXT"), dir_ / "texto.txt");
+    EXPECT_EQ(told, std::string(program_invocation_short_name) + ": " + reason + "\n") << c.name;
   }
   EXPECT_NE(screen().find("Faltou espa\xC3\xA7o no disco"), std::string::npos);
+}
+
+TEST_F(LetterWriterTest, AReasonThatRepeatsIsToldOnce) {
+  state_.outbox = dir_ / "nowhere";
+  ::testing::internal::CaptureStderr();
+  for (int letter = 0; letter < 2; ++letter) {
+    state_.text_file_name = dir_ / "texto.txt";
+    write_for("a@b");
+  }
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, std::string(program_invocation_short_name) + ": the outbox " + dir_ / "nowhere" +
+                      " cannot be used: No such file or directory\n");
 }
 
 // A real full disk: a tiny file system mounted for the test (needs root).

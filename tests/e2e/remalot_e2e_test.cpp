@@ -5,9 +5,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "config/configuration.h"
 #include "tests/support/run_program.h"
@@ -48,6 +52,92 @@ TEST(RemalotEndToEnd, WritesTheLettersOfAPreparedDirectory) {
         << name;
   }
   EXPECT_EQ(read_file(dir / "screen.txt"), read_file((fixture / "expected/screen.txt").string()));
+}
+
+// The end-to-end fixture in a directory of its own, with `replacements`
+// (a pattern and its replacement) made in its settings file.
+fs::path fixture_copy(const testing::TempDir& dir,
+                      const std::vector<std::pair<std::string, std::string>>& replacements) {
+  const fs::path fixture = fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters";
+  fs::copy(fixture, dir.path(), fs::copy_options::recursive);
+  std::string settings = read_file(dir / config::kSettingsFileName);
+  for (const auto& [pattern, replacement] : replacements) {
+    settings = std::regex_replace(settings, std::regex(pattern), replacement);
+  }
+  dir.write(config::kSettingsFileName, settings);
+  return fixture;
+}
+
+int run_remalot(const testing::TempDir& dir, const std::string& errors) {
+  const std::string remalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+  return run_in(dir.path(), dir.path(),
+                {remalot, "--headless", "--keys", "keys.txt", "--screen-out", "screen.txt",
+                 "--sound-log", "sound.log"},
+                "", errors);
+}
+
+TEST(RemalotEndToEnd, ABlankSenderIsSaidAndTheLettersAreStillWritten) {
+  testing::TempDir dir;
+  fixture_copy(dir, {{"\nENDERUSUARIO=[^\n]*", "\nENDERUSUARIO="}});
+  const std::string errors = dir / "errors.txt";
+  EXPECT_EQ(run_remalot(dir, errors), 0);
+  EXPECT_NE(read_file(dir / "screen.txt")
+                .find("Preparador de cartas para lista de pessoas\n\nRemetente n\u00e3o "
+                      "configurado\nNome do arquivo com a lista de pessoas\n"),
+            std::string::npos)
+      << read_file(dir / "screen.txt");
+  EXPECT_EQ(read_file(errors),
+            "remalot: no sender address is configured (ENDERUSUARIO of [MENSIVO]): every letter "
+            "goes out with MAIL FROM:<>\n"
+            "remalot: set it with: zrfala config MENSIVO ENDERUSUARIO voce@exemplo.br\n");
+  EXPECT_TRUE(read_file(dir / "saida/3.CPR").starts_with("MAIL FROM:<>\r\n"));
+}
+
+// An outbox the letters cannot go to is told on standard error with the
+// system's reason; the spoken text is the program's own.
+void expect_outbox_failure(const std::string& outbox, mode_t mode, const std::string& told) {
+  testing::TempDir dir;
+  fixture_copy(dir, {{"\nDIRENVIA=[^\n]*", "\nDIRENVIA=" + outbox}});
+  ::chmod((dir / "saida").c_str(), mode);
+  const std::string errors = dir / "errors.txt";
+  EXPECT_EQ(run_remalot(dir, errors), 0);
+  ::chmod((dir / "saida").c_str(), 0755);
+  EXPECT_EQ(read_file(errors), told);
+  EXPECT_NE(read_file(dir / "screen.txt")
+                .find("Gerando cartas\nFaltou espa\u00e7o no disco\nCartas geradas  1\n"),
+            std::string::npos)
+      << read_file(dir / "screen.txt");
+}
+
+TEST(RemalotEndToEnd, AMissingOutboxIsToldWithItsReason) {
+  expect_outbox_failure("sumiu", 0755,
+                        "remalot: the outbox sumiu cannot be used: No such file or directory\n");
+}
+
+TEST(RemalotEndToEnd, AReadOnlyOutboxIsToldWithItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
+  expect_outbox_failure("saida/", 0555,
+                        "remalot: no letter can be made in the outbox saida: Permission denied\n");
+}
+
+// The synthesizer cannot speak: the console says it, standard error says
+// what was missing and where the settings came from, the error beep is
+// heard, and after Enter the program ends with 1.
+TEST(RemalotEndToEnd, ASynthesizerThatCannotStartSaysWhatIsMissing) {
+  testing::TempDir dir;
+  fixture_copy(dir, {});
+  fs::remove(dir / "difones/portug.exc");
+  dir.write("keys.txt", "{Enter}");
+  const std::string errors = dir / "errors.txt";
+  EXPECT_EQ(run_remalot(dir, errors), 1);
+  EXPECT_TRUE(
+      read_file(dir / "screen.txt")
+          .starts_with("Erro de inicializa\u00e7\u00e3o: 2\nBanco de dados de voz: TESTE\n"));
+  EXPECT_EQ(read_file(errors),
+            "remalot: the built-in synthesizer cannot start (2): the exceptions file difones/"
+            "portug.exc is missing\nremalot: settings read from " +
+                dir / config::kSettingsFileName + "\n");
+  EXPECT_NE(read_file(dir / "sound.log").find(" beep\n"), std::string::npos);
 }
 
 TEST(RemalotEndToEnd, BadCommandLinesAndScriptsAreRefused) {

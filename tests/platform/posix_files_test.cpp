@@ -50,17 +50,39 @@ TEST(PosixFiles, DirectoriesAreNotTextFilesButCountAsTaken) {
   EXPECT_FALSE(files.can_enter_directory(""));
 }
 
+// What stops a directory or a pending file is told in the system's words.
+TEST(PosixFiles, FailuresCarryTheSystemsReason) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string file = dir.write("carta.txt", "x");
+  EXPECT_EQ(files.directory_failure(dir.path()), "");
+  EXPECT_EQ(files.directory_failure(dir / "nada"), "No such file or directory");
+  EXPECT_EQ(files.directory_failure(file), "Not a directory");
+  std::string failure;
+  EXPECT_EQ(files.create_pending(dir / "nada", failure), nullptr);
+  EXPECT_EQ(failure, "No such file or directory");
+  failure.clear();
+  EXPECT_EQ(files.create_pending(file, failure), nullptr);
+  EXPECT_EQ(failure, "Not a directory");
+  failure.clear();
+  auto pending = files.create_pending(dir.path(), failure);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending->failure(), "");
+  EXPECT_EQ(failure, "");
+}
+
 TEST(PosixFiles, PendingFilesAppearOnlyWhenPublished) {
   testing::TempDir dir;
   PosixFileSystem files;
   dir.write("1.CPR", "taken");
   {
-    auto pending = files.create_pending(dir.path());
+    std::string failure;
+    auto pending = files.create_pending(dir.path(), failure);
     ASSERT_NE(pending, nullptr);
     EXPECT_TRUE(pending->write("carta"));
     EXPECT_EQ(pending->publish(dir / "1.CPR"), PendingFile::Result::kNameTaken);
     EXPECT_EQ(pending->publish(dir / "2.CPR"), PendingFile::Result::kDone);
-    auto dropped = files.create_pending(dir.path());
+    auto dropped = files.create_pending(dir.path(), failure);
     ASSERT_NE(dropped, nullptr);
     EXPECT_TRUE(dropped->write("never published"));
   }

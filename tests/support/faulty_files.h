@@ -1,13 +1,16 @@
 // A file system that passes everything to the real one, except for the
 // faults a test asks for: a disk that fills up after some bytes, a file
-// that cannot be completed, a letter name that another program takes at
-// the last moment, a read error after some bytes.
+// that cannot be completed, a directory where no file can be made, a
+// letter name that another program takes at the last moment, a read error
+// after some bytes. Each fault carries the system's reason for it.
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/posix/posix_files.h"
 
@@ -19,6 +22,8 @@ class FaultyFileSystem : public platform::FileSystem {
   long long space_left = -1;
   // Completing a file fails (as a close that reports lost data).
   bool fail_completion = false;
+  // When not 0, no pending file can be made, for this error number.
+  int creation_error = 0;
   // Called before each publish with the wanted name (to take it first).
   std::function<void(const std::string&)> before_publish;
   // Bytes that may still be read (line ends included), all files opened
@@ -39,8 +44,13 @@ class FaultyFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::OutputFile> create_or_truncate(const std::string& path) override {
     return real_.create_or_truncate(path);
   }
-  std::unique_ptr<platform::PendingFile> create_pending(const std::string& directory) override {
-    auto real = real_.create_pending(directory);
+  std::unique_ptr<platform::PendingFile> create_pending(const std::string& directory,
+                                                        std::string& failure) override {
+    if (creation_error != 0) {
+      failure = reason_of(creation_error);
+      return nullptr;
+    }
+    auto real = real_.create_pending(directory, failure);
     if (real == nullptr) return nullptr;
     return std::make_unique<FaultyPending>(std::move(real), *this);
   }
@@ -50,12 +60,17 @@ class FaultyFileSystem : public platform::FileSystem {
   bool can_enter_directory(const std::string& path) override {
     return real_.can_enter_directory(path);
   }
+  std::string directory_failure(const std::string& path) override {
+    return real_.directory_failure(path);
+  }
   bool remove(const std::string& path) override { return real_.remove(path); }
   bool file_exists(const std::string& path) override { return real_.file_exists(path); }
   std::string current_directory() override { return real_.current_directory(); }
   bool change_directory(const std::string& path) override { return real_.change_directory(path); }
 
  private:
+  static std::string reason_of(int error) { return std::generic_category().message(error); }
+
   // Reads pass through until the owner's budget is spent; from then on
   // every read fails as a read error of the disk would.
   class FaultyInput : public platform::InputFile {
@@ -111,6 +126,7 @@ class FaultyFileSystem : public platform::FileSystem {
         if (static_cast<long long>(bytes.size()) > owner_.space_left) {
           real_->write(bytes.substr(0, static_cast<size_t>(owner_.space_left)));
           owner_.space_left = 0;
+          failure_ = reason_of(ENOSPC);
           return false;
         }
         owner_.space_left -= static_cast<long long>(bytes.size());
@@ -119,13 +135,18 @@ class FaultyFileSystem : public platform::FileSystem {
     }
     Result publish(const std::string& name) override {
       if (owner_.before_publish) owner_.before_publish(name);
-      if (owner_.fail_completion) return Result::kFailed;
+      if (owner_.fail_completion) {
+        failure_ = reason_of(EIO);
+        return Result::kFailed;
+      }
       return real_->publish(name);
     }
+    std::string failure() const override { return failure_.empty() ? real_->failure() : failure_; }
 
    private:
     std::unique_ptr<platform::PendingFile> real_;
     FaultyFileSystem& owner_;
+    std::string failure_;
   };
 
   platform::PosixFileSystem real_;

@@ -55,31 +55,37 @@ TEST_F(SynthesizerTest, StartsAndReleases) {
 TEST_F(SynthesizerTest, StartUpFailures) {
   standard_setup(kUnits);
   const std::string before = files_.current_directory();
-  const auto fails_with = [&](int code, const std::string& what) {
+  // The failure names what is missing.
+  const auto fails_with = [&](int code, const std::string& failure) {
     synthesizer_.reset();
-    EXPECT_EQ(start(), code) << what;
-    EXPECT_EQ(files_.current_directory(), before) << what;
+    EXPECT_EQ(start(), code) << failure;
+    EXPECT_EQ(synthesizer().start_failure(), failure);
+    EXPECT_EQ(files_.current_directory(), before) << failure;
   };
-  std::filesystem::rename(diphones() + "/portug.exc", root_ / "portug.exc");
-  fails_with(2, "no exceptions file");
-  std::filesystem::rename(diphones() + "/regras.rgr", root_ / "regras.rgr");
-  fails_with(2, "no rules file");
-  std::filesystem::remove(diphones() + "/TESTE.DIF");
-  fails_with(1, "no data file");
-  std::filesystem::remove(diphones() + "/TESTE.IND");
-  fails_with(1, "no index file");
-  std::filesystem::create_directory(diphones() + "/TESTE.IND");
-  fails_with(1, "an index that is a directory");
+  const std::string d = diphones() + "/";
+  std::filesystem::rename(d + "portug.exc", root_ / "portug.exc");
+  fails_with(2, "the exceptions file " + d + "portug.exc is missing");
+  std::filesystem::rename(d + "regras.rgr", root_ / "regras.rgr");
+  fails_with(2, "the rules file " + d + "regras.rgr is missing");
+  std::filesystem::remove(d + "TESTE.DIF");
+  fails_with(1, "the unit data file " + d + "TESTE.DIF is missing");
+  std::filesystem::remove(d + "TESTE.IND");
+  fails_with(1, "the unit index " + d + "TESTE.IND is missing");
+  std::filesystem::create_directory(d + "TESTE.IND");
+  fails_with(1, "the unit index " + d + "TESTE.IND cannot be read");
   std::filesystem::remove_all(diphones());
-  fails_with(1, "no diphone directory");
+  fails_with(1, "the diphone directory " + d + " cannot be used: No such file or directory");
   std::filesystem::remove_all(letters());
-  fails_with(1, "no letters directory");
+  fails_with(1,
+             "the letters directory " + letters() + "/ cannot be used: No such file or directory");
 
   // Without a database name there is no database.
   standard_setup(kUnits);
   settings_.units.database_name = "";
-  fails_with(1, "no database name");
+  fails_with(1, "no voice database is named");
   EXPECT_EQ(synthesizer().database_name(), "");
+  settings_.units.database_name = "TESTE";
+  fails_with(0, "");
 }
 
 TEST_F(SynthesizerTest, AnIndexLargerThanAnyInventoryIsADamagedDatabase) {
@@ -98,6 +104,8 @@ TEST_F(SynthesizerTest, AnIndexLargerThanAnyInventoryIsADamagedDatabase) {
     std::filesystem::resize_file(path, c.size);
     synthesizer_.reset();
     EXPECT_EQ(start(), c.code) << c.size;
+    EXPECT_EQ(synthesizer().start_failure(),
+              c.code == 0 ? "" : "the unit index " + path + " is larger than an index can be");
   }
   // The largest index that opens holds 65535 entries; the last one is found.
   std::string index;
@@ -130,6 +138,7 @@ TEST_F(SynthesizerTest, DirectoriesMustBeNamedAndExist) {
     synthesizer_.reset();
     synthesizer().apply_synthesizer_settings(settings_);
     EXPECT_EQ(synthesizer().start_synthesizer(c.directories), c.code) << c.what;
+    EXPECT_EQ(synthesizer().start_failure().empty(), c.code == 0) << c.what;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "audio/wave_player.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/family_fixture.h"
@@ -108,19 +111,54 @@ TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
   EXPECT_FALSE(talk_->engine_active());
 }
 
+// Besides the two lines on the console, standard error says what was
+// missing and where the settings came from, the error beep is heard (the
+// synthesizer cannot speak), and the program ends with its own code once
+// Enter is pressed.
 TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram) {
-  start("", "", "{Enter}");
-  std::filesystem::remove(dir_ / "difones/regras.rgr");
-  int code = -1;
-  try {
-    control_->speech_start_up(3, "");
-  } catch (const platform::ProgramEnded& ended) {
-    code = ended.exit_code;
+  const std::string program = program_invocation_short_name;
+  const std::string settings = dir_ / ("sys/" + config::kSettingsFileName);
+  struct Case {
+    const char* name;
+    std::string missing;  // removed after the installation is written
+    std::string told;     // what standard error must hold
+  };
+  const Case cases[] = {
+      {"rules", dir_ / "difones/regras.rgr",
+       program + ": the built-in synthesizer cannot start (2): the rules file " +
+           dir_ / "difones/regras.rgr is missing\n" + program + ": settings read from " + settings +
+           "\n"},
+      {"diphone directory", dir_ / "difones",
+       program + ": the built-in synthesizer cannot start (1): the diphone directory " +
+           dir_ / "difones/ cannot be used: No such file or directory\n"},
+      {"settings", settings, program + ": no settings file: neither " + settings + " nor "},
+  };
+  for (const Case& c : cases) {
+    family_.reset();
+    testing::write_installation(dir_);
+    std::filesystem::remove_all(c.missing);
+    testing::FamilySetup setup;
+    setup.script = "{Enter}";
+    setup.system_directory = dir_ / "sys";
+    setup.sound_log = dir_ / "sound.log";
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    ::testing::internal::CaptureStderr();
+    const int code = family_->end_code([&] { family_->family().speech().speech_start_up(3, ""); });
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, SpeechControl::kStartFailureExitCode) << c.name;
+    EXPECT_NE(told.find(c.told), std::string::npos) << c.name << "\n" << told;
+    const std::string heard = testing::read_file(dir_ / "sound.log");
+    EXPECT_NE(heard.find(" beep\n"), std::string::npos) << c.name << "\n" << heard;
+    // The beep comes before the Enter that ends the wait.
+    EXPECT_LT(heard.find(" beep\n"), heard.find(" key 13\n")) << heard;
+    if (c.missing.ends_with("regras.rgr")) {
+      const std::string screen = family_->simulation().window().dump_text();
+      EXPECT_NE(
+          screen.find("Erro de inicializa\xC3\xA7\xC3\xA3o: 2\nBanco de dados de voz: TESTE\n"),
+          std::string::npos)
+          << screen;
+    }
   }
-  EXPECT_EQ(code, 0);
-  EXPECT_NE(screen().find("Erro de inicializa\xC3\xA7\xC3\xA3o: 2\nBanco de dados de voz: TESTE\n"),
-            std::string::npos)
-      << screen();
 }
 
 }  // namespace

@@ -39,11 +39,13 @@ bool has_line(const std::vector<std::string>& lines, const std::string& pattern)
   return false;
 }
 
-// The kit's own settings, with an outbox of the test's.
+// The kit's own settings, with an outbox of the test's and a sender (the
+// kit has none, which would be said, synthesized, at the start).
 void install_kit_settings(const testing::TempDir& dir) {
-  const std::string settings =
+  const std::string settings = std::regex_replace(
       std::regex_replace(read_file(kKit + "/" + config::kSettingsFileName),
-                         std::regex("\nDIRENVIA=[^\n]*"), "\nDIRENVIA=" + dir / "saida");
+                         std::regex("\nDIRENVIA=[^\n]*"), "\nDIRENVIA=" + dir / "saida"),
+      std::regex("\nENDERUSUARIO=[^\n]*"), "\nENDERUSUARIO=secretaria@exemplo.br");
   ASSERT_NE(settings.find("DIRENVIA=" + dir / "saida"), std::string::npos);
   dir.write("sys/" + config::kSettingsFileName, settings);
   dir.make_directory("saida");

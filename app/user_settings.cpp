@@ -50,8 +50,9 @@ bool read_template(platform::FileSystem& files, const std::string& path, std::st
 // meanwhile (that one is the user's, and stays).
 bool write_settings(platform::FileSystem& files, const std::string& directory,
                     const std::string& text) {
+  std::string failure;
   const std::unique_ptr<platform::PendingFile> file =
-      files.create_pending(utf8_to_cp1252(directory));
+      files.create_pending(utf8_to_cp1252(directory), failure);
   if (file == nullptr || !file->write(text)) return false;
   const std::string path = utf8_to_cp1252(directory + "/" + config::kSettingsFileName);
   return file->publish(path) != platform::PendingFile::Result::kFailed;

@@ -49,7 +49,7 @@ std::string date_line(const platform::DateTime& when) {
 
 std::string envelope_sender(std::string_view user_address) {
   if (user_address.find('<') == std::string_view::npos) {
-    return "<" + std::string(user_address) + ">";
+    return std::string("<").append(user_address).append(">");
   }
   const std::string part = bracketed_part(user_address);
   return part.empty() ? "<>" : part;

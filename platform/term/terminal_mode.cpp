@@ -13,6 +13,10 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix/standard_directories.h"
+
+#include "platform/posix/standard_directories.h"
+
 namespace zorave::platform {
 namespace {
 
@@ -179,14 +183,8 @@ void install_handlers() {
 }  // namespace
 
 std::string terminal_log_path(const char* state_home, const char* home, std::string_view program) {
-  std::string directory;
-  if (state_home != nullptr && state_home[0] == '/') {
-    directory = state_home;
-  } else if (home != nullptr && home[0] == '/') {
-    directory = std::string(home) + "/.local/state";
-  } else {
-    return "";
-  }
+  const std::string directory = user_base_directory(state_home, home, ".local/state");
+  if (directory.empty()) return directory;
   return directory + "/zorave/" + std::string(program) + ".log";
 }
 

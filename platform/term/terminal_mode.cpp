@@ -15,8 +15,6 @@
 
 #include "platform/posix/standard_directories.h"
 
-#include "platform/posix/standard_directories.h"
-
 namespace zorave::platform {
 namespace {
 

@@ -41,6 +41,15 @@ class Reader {
   size_t at_ = 0;
 };
 
+// A name the phoneme lines can carry: up to 32 bytes, no blanks or control
+// characters, not beginning like a comment or a flush.
+bool valid_name(const std::string& name) {
+  if (name.empty() || name.size() > 32 || name[0] == ';' || name[0] == '#') return false;
+  for (unsigned char c : name)
+    if (c <= ' ' || c == 0x7F) return false;
+  return true;
+}
+
 uint32_t pair_key(int left, int right) {
   return (static_cast<uint32_t>(left) << 16) | static_cast<uint32_t>(right);
 }
@@ -92,8 +101,12 @@ bool DiphoneDatabase::load(const std::vector<unsigned char>& bytes, std::string&
   for (uint32_t k = 0; k < phonemes; ++k) {
     uint32_t length = 0;
     std::string name;
-    if (!in.u8(length) || length == 0 || !in.text(length, name)) {
-      error = length == 0 ? "the database names an empty phoneme" : "the database is truncated";
+    if (!in.u8(length) || !in.text(length, name)) {
+      error = "the database is truncated";
+      return false;
+    }
+    if (!valid_name(name)) {
+      error = "the database has a phoneme name that cannot be written";
       return false;
     }
     phonemes_.push_back(name);
@@ -191,7 +204,7 @@ const Diphone* DiphoneDatabase::diphone(int left, int right) const {
 
 bool DiphoneDatabase::rename(const std::string& from, const std::string& to) {
   const int k = phoneme(from);
-  if (k < 0 || phoneme(to) >= 0 || to.empty()) return false;
+  if (k < 0 || phoneme(to) >= 0 || !valid_name(to)) return false;
   phonemes_[k] = to;
   index();
   return true;
@@ -199,7 +212,8 @@ bool DiphoneDatabase::rename(const std::string& from, const std::string& to) {
 
 bool DiphoneDatabase::clone(const std::string& from, const std::string& to) {
   const int k = phoneme(from);
-  if (k < 0 || phoneme(to) >= 0 || to.empty() || phonemes_.size() >= kMaxPhonemes) return false;
+  if (k < 0 || phoneme(to) >= 0 || !valid_name(to) || phonemes_.size() >= kMaxPhonemes)
+    return false;
   const int added = static_cast<int>(phonemes_.size());
   phonemes_.push_back(to);
   const size_t count = diphones_.size();

@@ -6,7 +6,7 @@
 namespace zorave::mbrola {
 namespace {
 
-constexpr size_t kMaxName = 32;
+constexpr size_t kMaxName = 32;  // as the database allows
 
 bool blank(char c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f';

@@ -27,7 +27,10 @@ constexpr size_t kMaxPending = 512;
 }  // namespace
 
 DiphoneSynthesizer::DiphoneSynthesizer(const DiphoneDatabase& database)
-    : database_(database), silence_(database.phoneme("_")), output_rate_(database.sample_rate()) {
+    : database_(database),
+      silence_(database.phoneme("_")),
+      output_rate_(database.sample_rate()),
+      windows_(static_cast<size_t>(kOverlap)) {
   reset();
 }
 
@@ -179,16 +182,26 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
                                                 (half.source_end - half.source_begin) /
                                                 static_cast<double>(half.out_end - half.out_begin);
   const PitchMark* marks = database_.marks(d);
-  // The pitch mark nearest the source position, preferring those of this half.
+  // The pitch mark nearest the source position, kept inside this half.
   int best = -1;
-  double best_distance = 0;
-  for (uint32_t k = 0; k < d.marks; ++k) {
-    const bool inside =
-        marks[k].position >= half.source_begin && marks[k].position < half.source_end;
-    const double distance = std::fabs(marks[k].position - source) + (inside ? 0 : 1e9);
-    if (best < 0 || distance < best_distance) {
-      best = static_cast<int>(k);
-      best_distance = distance;
+  if (d.marks > 0) {
+    const PitchMark* end = marks + d.marks;
+    const PitchMark* lo =
+        std::lower_bound(marks, end, half.source_begin,
+                         [](const PitchMark& m, uint32_t v) { return m.position < v; });
+    const PitchMark* hi = std::lower_bound(
+        lo, end, half.source_end, [](const PitchMark& m, uint32_t v) { return m.position < v; });
+    if (lo == hi) {
+      // No mark in this half: the nearest one outside it.
+      lo = lo == end ? end - 1 : lo;
+      if (lo != marks && std::fabs((lo - 1)->position - source) < std::fabs(lo->position - source))
+        --lo;
+      best = static_cast<int>(lo - marks);
+    } else {
+      const PitchMark* at = std::lower_bound(
+          lo, hi, source, [](const PitchMark& m, double v) { return m.position < v; });
+      if (at == hi || (at != lo && source - (at - 1)->position < at->position - source)) --at;
+      best = static_cast<int>(at - marks);
     }
   }
   const bool voiced = best >= 0 && marks[best].voiced;
@@ -207,21 +220,31 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
   } else {
     // Unvoiced sound is taken where the time falls, at irregular steps, so
     // that stretching it repeats no period.
-    period = nominal;
+    period = std::clamp(nominal, 1, static_cast<int>(kOverlap) - 1);
     noise_ = noise_ * 1664525u + 1013904223u;
     step =
         nominal * 3 / 4 + static_cast<int>((noise_ >> 8) % static_cast<uint32_t>(nominal / 2 + 1));
   }
   const short* samples = database_.samples(d);
-  const double pi = 3.14159265358979323846;
+  const std::vector<float>& window = window_of(period);
   for (int n = -period; n <= period; ++n) {
     const int64_t from = centre + n;
     const int64_t to = t + n - acc_start;
     if (from < 0 || from >= d.samples || to < 0 || to >= static_cast<int64_t>(acc.size())) continue;
-    const double weight = 0.5 + 0.5 * std::cos(pi * n / period);
-    acc[static_cast<size_t>(to)] += static_cast<float>(samples[from] * weight);
+    acc[static_cast<size_t>(to)] += samples[from] * window[static_cast<size_t>(n + period)];
   }
   t += std::max(step, 1);
+}
+
+// The raised-cosine window over two periods, made once for each period.
+const std::vector<float>& DiphoneSynthesizer::window_of(int period) {
+  auto& window = windows_[static_cast<size_t>(period)];
+  if (window.empty()) {
+    const double pi = 3.14159265358979323846;
+    for (int n = -period; n <= period; ++n)
+      window.push_back(static_cast<float>(0.5 + 0.5 * std::cos(pi * n / period)));
+  }
+  return window;
 }
 
 double DiphoneSynthesizer::pitch_at(int64_t time, int segment) const {

@@ -64,6 +64,7 @@ class DiphoneSynthesizer {
   void overlap_add(const std::vector<Half>& halves, int64_t begin, int64_t end);
   void add_grain(const Half& half, std::vector<float>& acc, int64_t acc_start, int64_t& t);
   double pitch_at(int64_t time, int segment) const;
+  const std::vector<float>& window_of(int period);
   void emit(const float* samples, int64_t first, size_t count);
   void trim_targets();
 
@@ -84,6 +85,7 @@ class DiphoneSynthesizer {
   int64_t rendered_to_ = 0;
   int64_t emitted_to_ = 0;  // every sample before it is in ready_
   uint32_t noise_ = 1;
+  std::vector<std::vector<float>> windows_;  // by period
 
   std::vector<short> ready_;  // rendered, at the database's rate
   size_t read_at_ = 0;

@@ -217,6 +217,9 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
   int step = 0;
   if (voiced) {
     step = static_cast<int>(std::lround(rate / pitch_at(t, half.segment)));
+    // Raised above the recorded pitch, a period is windowed to the new
+    // period, so that each one holds a single recorded pulse.
+    period = std::max(1, std::min(period, step));
   } else {
     // Unvoiced sound is taken where the time falls, at irregular steps, so
     // that stretching it repeats no period.

@@ -3,6 +3,7 @@
 // every pair but i-s; and measurements of rendered sound.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -67,7 +68,6 @@ inline double measured_pitch(const std::vector<short>& s, size_t centre) {
   const int width = 320;
   if (centre < static_cast<size_t>(width) || centre + 2 * width > s.size()) return 0;
   const size_t from = centre - width / 2;
-  // The first strong peak of the correlation is the period.
   std::vector<double> c(kRate / 60 + 2, 0.0);
   for (int lag = kRate / 400; lag <= kRate / 60 + 1; ++lag) {
     double xy = 0, xx = 0, yy = 0;
@@ -79,8 +79,12 @@ inline double measured_pitch(const std::vector<short>& s, size_t centre) {
     }
     c[lag] = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
   }
+  // The first peak nearly as strong as the strongest (a formant's echo is
+  // weaker; a multiple of the period comes later).
+  const double strongest = *std::max_element(c.begin(), c.end());
+  if (strongest < 0.7) return 0;
   for (int lag = kRate / 400 + 1; lag <= kRate / 60; ++lag) {
-    if (c[lag] > 0.7 && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) {
+    if (c[lag] >= 0.9 * strongest && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) {
       // Between samples: the peak of the parabola through the three.
       const double d = c[lag - 1] - 2 * c[lag] + c[lag + 1];
       const double shift = d == 0 ? 0 : 0.5 * (c[lag - 1] - c[lag + 1]) / d;

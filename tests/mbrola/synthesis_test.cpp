@@ -69,6 +69,31 @@ TEST(DiphoneSynthesis, PitchFollowsTheTargetsOfVoicedPhonemes) {
   }
 }
 
+// The same with the kit's database on its vowels, away from their edges.
+TEST(DiphoneSynthesis, PitchFollowsTheTargetsOnTheKitsVowels) {
+  DiphoneDatabase database;
+  std::string error;
+  ASSERT_TRUE(database.load_file(std::string(ZORAVE_KIT_DIR) + "/terunatts/zrbrasil", error))
+      << error;
+  const auto samples =
+      render(database, "_ 100\nu 200 50 90\nen 200 50 160\no 200 50 130\ne 200 50 110\n_ 100\n");
+  const double times[] = {200, 400, 600, 800}, hertz[] = {90, 160, 130, 110};
+  const auto contour = [&](double ms) {
+    if (ms <= times[0]) return hertz[0];
+    for (int k = 1; k < 4; ++k)
+      if (ms <= times[k])
+        return hertz[k - 1] +
+               (hertz[k] - hertz[k - 1]) * (ms - times[k - 1]) / (times[k] - times[k - 1]);
+    return hertz[3];
+  };
+  for (int vowel = 0; vowel < 4; ++vowel) {
+    for (double ms = 140 + 200 * vowel; ms <= 240 + 200 * vowel; ms += 20) {
+      const double pitch = measured_pitch(samples, static_cast<size_t>(ms * kRate / 1000));
+      EXPECT_NEAR(pitch, contour(ms), contour(ms) * 0.03) << "at " << ms << " ms";
+    }
+  }
+}
+
 TEST(DiphoneSynthesis, StretchedNoiseHasNoPeriod) {
   const DiphoneDatabase database = fixture_database();
   const auto samples = render(database, "_ 20\ns 1000\n_ 20\n");

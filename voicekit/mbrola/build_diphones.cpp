@@ -75,7 +75,8 @@ bool write_diphone_list(const std::string& database_path, const std::string& lis
                         std::string& error) {
   db::DiphoneDatabase database;
   if (!database.load_file(database_path, error)) return false;
-  std::string text = "; the diphones of " + database_path + "\n";
+  const std::string file = database_path.substr(database_path.find_last_of('/') + 1);
+  std::string text = "; the diphones of the database " + file + ", one pair a line\n";
   for (const auto& d : database.diphones())
     text += database.phonemes()[d.left] + " " + database.phonemes()[d.right] + "\n";
   if (!write_file(list_path, text)) {

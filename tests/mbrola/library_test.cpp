@@ -144,6 +144,36 @@ TEST_F(Library, SampleTypes) {
   EXPECT_EQ(silence[2], 0xD5);
 }
 
+TEST_F(Library, SettingsAndFacts) {
+  auto get_freq = get<int (*)()>("getFreq_MBR");
+  auto set_freq = get<void (*)(int)>("setFreq_MBR");
+  auto set_volume = get<void (*)(float)>("setVolumeRatio_MBR");
+  auto get_volume = get<float (*)()>("getVolumeRatio_MBR");
+  auto get_no_error = get<int (*)()>("getNoError_MBR");
+  auto version = get<char* (*)(char*, int)>("getVersion_MBR");
+  auto info = get<int (*)(char*, int, int)>("getDatabaseInfo_MBR");
+  ASSERT_EQ(init_path(fixture_file()), 0) << error();
+  EXPECT_EQ(get_freq(), 16000);
+  set_freq(8000);
+  EXPECT_EQ(get_freq(), 8000);
+  send("a 100\n#\n");
+  EXPECT_EQ(read_all().size(), 800u);
+  set_freq(16000);
+  set_volume(0.5f);
+  EXPECT_FLOAT_EQ(get_volume(), 0.5f);
+  set_volume(1.0f);
+  set_no_error(1);
+  EXPECT_EQ(get_no_error(), 1);
+  set_no_error(0);
+  char text[100];
+  EXPECT_STRNE(version(text, sizeof text), "");
+  EXPECT_GT(info(text, sizeof text, 1), 0);
+  EXPECT_STREQ(text, "4 phonemes, 15 diphones, 16000 Hz, pitch 100 Hz");
+  EXPECT_EQ(info(text, sizeof text, 9), 0);
+  // A short buffer gets what fits, always ended.
+  EXPECT_STREQ(error_text(text, 1), "");
+}
+
 // The kit's database, by the bare name the settings give: every diphone
 // of its diphone list renders.
 TEST_F(Library, EveryDiphoneOfTheKitsListRenders) {

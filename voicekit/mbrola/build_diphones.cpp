@@ -2,10 +2,12 @@
 // renderings: one carrier per diphone at a constant pitch, cut at the
 // phoneme events, pitch-marked and level-matched; then writes the diphone
 // list (.dfn) from the database's own index.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "platform/mbrola/diphone_database.h"
 #include "voicekit/espeak_voice.h"
@@ -86,10 +88,39 @@ bool write_diphone_list(const std::string& database_path, const std::string& lis
   return true;
 }
 
+// Phoneme sequences, one a line in the voice's names separated by blanks
+// (what the voice's front end makes of its words), in place of every pair.
+bool read_sequences(const std::string& path, std::vector<std::vector<std::string>>& sequences,
+                    std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  const auto names = voice_phoneme_names();
+  sequences.clear();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::vector<std::string> sequence;
+    for (std::string name; words >> name;) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        error = path + ":" + std::to_string(number) + ": not a phoneme of the voice: " + name;
+        return false;
+      }
+      sequence.push_back(name);
+    }
+    if (!sequence.empty()) sequences.push_back(std::move(sequence));
+  }
+  return true;
+}
+
 int run(int argc, char** argv) {
   ToolOptions options{{{"--voice", "pt-br"}}};
   if (!options.parse(argc, argv, {"--out", "--dfn"})) {
-    return fail("usage: build_diphones --out FILE --dfn FILE [--voice NAME] [--report FILE]");
+    return fail(
+        "usage: build_diphones --out FILE --dfn FILE [--sequences FILE] [--voice NAME] "
+        "[--report FILE]");
   }
   const auto start = std::chrono::steady_clock::now();
   EspeakVoice voice(options.get("--voice"));
@@ -101,7 +132,11 @@ int run(int argc, char** argv) {
   const int period = estimate_period(reference.samples, kRate / 400, kRate / 60);
   if (period == 0) return fail("no constant pitch found in espeak-ng's rendering");
 
-  const auto pairs = collect_pairs(every_pair_sequences());
+  std::vector<std::vector<std::string>> sequences = every_pair_sequences();
+  if (!options.get("--sequences").empty() &&
+      !read_sequences(options.get("--sequences"), sequences, error))
+    return fail(error);
+  const auto pairs = collect_pairs(sequences);
   std::vector<db::DiphoneRecording> diphones;
   std::vector<std::string> missing;
   Progress progress("diphones", pairs.size());

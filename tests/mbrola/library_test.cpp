@@ -6,9 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/mbrola/mbrola_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,8 +87,19 @@ class Library : public ::testing::Test {
   void (*close)() = nullptr;
 };
 
-TEST_F(Library, ExportsTheWholeInterface) {
+TEST_F(Library, ExportsTheWholeInterfaceAndNothingElse) {
   for (const char* name : kInterface) EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+  // The dynamic symbols the library defines, as the linker's tools list them.
+  zorave::testing::TempDir dir;
+  ASSERT_EQ(zorave::testing::run_in(dir.path(), "",
+                                    {"/usr/bin/nm", "-D", "--defined-only", "--format=just-symbols",
+                                     ZORAVE_MBROLA_LIBRARY},
+                                    dir / "symbols.txt"),
+            0);
+  std::istringstream symbols(zorave::testing::read_file(dir / "symbols.txt"));
+  std::set<std::string> defined;
+  for (std::string name; symbols >> name;) defined.insert(name);
+  EXPECT_EQ(defined, std::set<std::string>(std::begin(kInterface), std::end(kInterface)));
 }
 
 TEST_F(Library, ADatabaseThatCannotBeUsedIsRefusedWithItsReason) {

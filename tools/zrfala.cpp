@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +17,17 @@
 #include "console/keys_command.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_libraries.h"
+#include "platform/posix/posix_process.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
+#include "riff/wave_format.h"
 #include "synth/text_translation.h"
 #include "synth/wave_capture.h"
 #include "synth/wave_rendering.h"
 #include "talk/number_words.h"
 #include "talk/synthesizer_settings.h"
+#include "tools/mbrola_render.h"
 
 namespace {
 
@@ -46,6 +51,9 @@ constexpr char kUsageRest[] =
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
     "  synth TEXT -o FILE.wav [--speed N]\n"
     "                          the built-in synthesizer's sound of TEXT, into a WAV file\n"
+    "  mbrola FILE.pho -o FILE.wav [--database NAME]\n"
+    "                          the phoneme lines of FILE.pho through the synthesizer library\n"
+    "                          (database: MBROLA_DB of [TERUNATTS] unless given)\n"
     "  say TEXT [--speed N]    speaks TEXT as the programs do (engine or built-in synthesizer),\n"
     "                          at speed 1 to 5 (default: the speed of the settings)\n"
     "  play FILE... [--quick] [--cut]\n"
@@ -293,6 +301,46 @@ int synth_command(Words words) {
   return 0;
 }
 
+// Phoneme lines through the synthesizer library alone, into a WAV file.
+int mbrola_command(Words words) {
+  std::optional<std::string> out;
+  std::optional<std::string> database;
+  if (!take_value(words, "-o", out) || (out && out->empty()))
+    return usage_error("-o needs a file name");
+  if (!take_value(words, "--database", database) || (database && database->empty()))
+    return usage_error("--database needs a name");
+  Words arguments;
+  const std::string error =
+      plain_arguments(words, 1, "mbrola needs a file of phoneme lines", arguments);
+  if (!error.empty()) return usage_error(error);
+  if (!out) return usage_error("mbrola needs -o FILE.wav");
+  std::ifstream input(arguments[0], std::ios::binary);
+  if (!input) return failure("cannot read " + arguments[0]);
+  const std::string lines((std::istreambuf_iterator<char>(input)),
+                          std::istreambuf_iterator<char>());
+  if (!database) {
+    Settings settings;
+    database = settings.configuration.lookup("TERUNATTS", "MBROLA_DB");
+    if (database->empty()) database = "br4";
+  }
+  platform::PosixLibraries libraries(platform::installation_library_directory());
+  std::vector<int16_t> samples;
+  int rate = 16000;
+  std::string render_error;
+  const bool rendered =
+      tools::render_phoneme_lines(libraries, *database, lines, samples, rate, render_error);
+  if (!rendered && samples.empty()) return failure(render_error);
+  if (!rendered) std::fprintf(stderr, "zrfala: %s\n", render_error.c_str());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
+  const std::vector<uint8_t> image = riff::wave_image({bytes, samples.size() * sizeof(int16_t)},
+                                                      {static_cast<uint32_t>(rate), 16, 1});
+  std::ofstream file(*out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  if (!file) return failure("cannot write " + *out);
+  return rendered ? 0 : kFailureExitCode;
+}
+
 // What say and play ask of their start: no window unless one is chosen.
 app::ProgramSetup sound_setup(std::function<std::string(const app::CommandLine&)> check) {
   app::ProgramSetup setup;
@@ -418,6 +466,7 @@ int main(int argc, char** argv) {
   if (command == "number") return number_command(rest);
   if (command == "phonemes") return phonemes_command(rest);
   if (command == "synth") return synth_command(rest);
+  if (command == "mbrola") return mbrola_command(rest);
   if (command == "say") return say_command(rest);
   if (command == "play") return play_command(rest);
   if (command == "keys") return keys_command(rest);

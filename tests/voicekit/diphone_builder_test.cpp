@@ -1,0 +1,90 @@
+// The parts of the MBROLA-interface database builder: the pairs wanted,
+// the carriers, the pitch marks, the cut and the level matching.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "voicekit/mbrola/diphone_cutting.h"
+#include "voicekit/mbrola/voice_phonemes.h"
+
+namespace zorave::voicekit::mbrola {
+namespace {
+
+std::vector<float> pulses(size_t length, int period) {
+  std::vector<float> s(length);
+  for (size_t n = 0; n < length; ++n) {
+    const int phase = static_cast<int>(n % static_cast<size_t>(period));
+    s[n] = static_cast<float>(8000.0 * std::exp(-phase / 20.0) * std::cos(0.3 * phase));
+  }
+  return s;
+}
+
+TEST(DiphoneBuilder, PairsComeFromTheSequencesAndEveryPhonemeNextToSilence) {
+  const auto pairs = collect_pairs({{"k", "a", "z", "a"}});
+  for (const DiphonePair& p :
+       {DiphonePair{"_", "k"}, DiphonePair{"k", "a"}, DiphonePair{"a", "z"}, DiphonePair{"z", "a"},
+        DiphonePair{"a", "_"}, DiphonePair{"lh", "_"}, DiphonePair{"_", "nh"}})
+    EXPECT_EQ(pairs.count(p), 1u) << p.first << "-" << p.second;
+  EXPECT_EQ(pairs.count({"z", "k"}), 0u);
+  const size_t names = voice_phoneme_names().size();
+  EXPECT_EQ(names, 38u);  // the silence and the voice's 37 phonemes
+  EXPECT_EQ(collect_pairs(every_pair_sequences()).size(), names * names);
+}
+
+TEST(DiphoneBuilder, CarriersPlaceThePairInAWord) {
+  const Carrier inside = carrier_for({"lh", "a"});
+  EXPECT_EQ(inside.text, "[[t'aLaa]]");
+  EXPECT_EQ(inside.left, 2);
+  EXPECT_EQ(inside.right, 3);
+  EXPECT_EQ(carrier_for({"_", "x"}).text, "[[Sat'a]]");
+  EXPECT_EQ(carrier_for({"m2", "_"}).text, "[[t'au~]]");
+}
+
+TEST(DiphoneBuilder, PitchMarksFallOnEveryPeriodOfVoicedSoundOnly) {
+  auto sound = pulses(3200, 160);
+  std::vector<float> noise(1600);
+  uint32_t state = 1;
+  for (float& v : noise) {
+    state = state * 1103515245u + 12345u;
+    v = static_cast<float>(static_cast<int>((state >> 16) % 4001) - 2000);
+  }
+  sound.insert(sound.end(), noise.begin(), noise.end());
+  const auto marks = pitch_marks(sound, 160);
+  int voiced = 0;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    if (marks[k].position < 3000) {
+      EXPECT_TRUE(marks[k].voiced) << marks[k].position;
+      EXPECT_EQ(marks[k].position % 160, 0u) << marks[k].position;
+      ++voiced;
+    } else if (marks[k].position > 3300) {
+      EXPECT_FALSE(marks[k].voiced) << marks[k].position;
+    }
+  }
+  EXPECT_GE(voiced, 18);
+  EXPECT_EQ(estimate_period(pulses(4000, 150), 40, 266), 150);
+}
+
+TEST(DiphoneBuilder, CutsFromMiddleToMiddleAndMatchesLevelsAtTheJoins) {
+  // A carrier t a A B a whose phonemes start every 800 samples.
+  const auto sound = pulses(4000 + 2 * 480, 160);
+  std::vector<PhonemeMark> marks;
+  for (int k = 0; k < 5; ++k) marks.push_back({"x", 480 + 800 * k});
+  const auto cut = cut_diphone({"a", "e"}, carrier_for({"a", "e"}), sound, marks, 160, 480);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->samples.size(), 800u);
+  EXPECT_EQ(cut->boundary, 400u);
+  EXPECT_FALSE(cut->marks.empty());
+  marks.pop_back();
+  EXPECT_FALSE(cut_diphone({"a", "e"}, carrier_for({"a", "e"}), sound, marks, 160, 480));
+
+  // Two diphones meeting in "a" at different levels meet at one level.
+  zorave::mbrola::DiphoneRecording loud{"a", "e", std::vector<short>(800, 4000), 400, {}};
+  zorave::mbrola::DiphoneRecording soft{"e", "a", std::vector<short>(800, 1000), 400, {}};
+  std::vector<zorave::mbrola::DiphoneRecording> diphones = {loud, soft};
+  match_levels(diphones, 160);
+  EXPECT_NEAR(diphones[0].samples.front(), diphones[1].samples.back(), 2);
+  EXPECT_NEAR(diphones[0].samples.back(), diphones[1].samples.front(), 2);
+}
+
+}  // namespace
+}  // namespace zorave::voicekit::mbrola

@@ -1,0 +1,204 @@
+#include "voicekit/mbrola/diphone_cutting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace zorave::voicekit::mbrola {
+namespace {
+
+std::string mnemonic_of(const std::string& name) {
+  for (const auto& p : voice_phonemes())
+    if (p.name == name) return p.mnemonic;
+  return "";
+}
+
+// The normalised correlation of the sound at `at` with itself `lag` later.
+double correlation(const std::vector<float>& s, size_t at, int lag, int width) {
+  double xy = 0, xx = 0, yy = 0;
+  for (int n = 0; n < width; ++n) {
+    const size_t a = at + static_cast<size_t>(n), b = a + static_cast<size_t>(lag);
+    if (b >= s.size()) break;
+    xy += s[a] * s[b];
+    xx += s[a] * s[a];
+    yy += s[b] * s[b];
+  }
+  return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+}
+
+bool voiced_at(const std::vector<float>& s, size_t at, int period) {
+  double energy = 0;
+  for (int n = 0; n < period && at + static_cast<size_t>(n) < s.size(); ++n)
+    energy += s[at + static_cast<size_t>(n)] * s[at + static_cast<size_t>(n)];
+  if (std::sqrt(energy / period) < 400) return false;
+  double best = 0;
+  for (int lag = period * 9 / 10; lag <= period * 11 / 10; ++lag)
+    best = std::max(best, correlation(s, at, lag, period));
+  return best > 0.6;
+}
+
+size_t peak_in(const std::vector<float>& s, size_t from, size_t to) {
+  size_t best = from;
+  for (size_t k = from; k < to && k < s.size(); ++k)
+    if (s[k] > s[best]) best = k;
+  return best;
+}
+
+double rms(const std::vector<short>& s, size_t from, size_t to) {
+  double sum = 0;
+  to = std::min(to, s.size());
+  if (to <= from) return 0;
+  for (size_t k = from; k < to; ++k) sum += static_cast<double>(s[k]) * s[k];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+}  // namespace
+
+Carrier carrier_for(const DiphonePair& pair) {
+  const std::string a = mnemonic_of(pair.first), b = mnemonic_of(pair.second);
+  if (pair.first == kSilence) return {"[[" + b + "at'a]]", 4, -1, 0};
+  if (pair.second == kSilence) return {"[[t'a" + a + "]]", 3, 2, -1};
+  return {"[[t'a" + a + b + "a]]", 5, 2, 3};
+}
+
+std::vector<PhonemeMark> spoken_marks(const std::vector<PhonemeMark>& marks) {
+  std::vector<PhonemeMark> out;
+  for (const auto& m : marks) {
+    if (m.name.empty() || m.name[0] == '_' || m.name == ";" || m.name == "'" || m.name == ",")
+      continue;
+    out.push_back(m);
+  }
+  return out;
+}
+
+int estimate_period(const std::vector<float>& samples, int lowest, int highest) {
+  // The loudest stretch is a vowel; its best lag is the period.
+  size_t loudest = 0;
+  double loudest_energy = 0;
+  const size_t width = static_cast<size_t>(highest) * 3;
+  for (size_t at = 0; at + width * 2 < samples.size(); at += width / 2) {
+    double e = 0;
+    for (size_t n = 0; n < width; ++n) e += samples[at + n] * samples[at + n];
+    if (e > loudest_energy) {
+      loudest_energy = e;
+      loudest = at;
+    }
+  }
+  int best_lag = 0;
+  double best = 0.5;
+  for (int lag = lowest; lag <= highest; ++lag) {
+    const double c = correlation(samples, loudest, lag, static_cast<int>(width));
+    if (c > best) {
+      best = c;
+      best_lag = lag;
+    }
+  }
+  return best_lag;
+}
+
+std::vector<zorave::mbrola::PitchMark> pitch_marks(const std::vector<float>& samples, int period) {
+  std::vector<zorave::mbrola::PitchMark> marks;
+  const auto p = static_cast<size_t>(period);
+  size_t at = 0;
+  bool last_voiced = false;
+  while (at < samples.size()) {
+    const bool voiced = voiced_at(samples, at, period);
+    size_t mark = at;
+    if (voiced) {
+      // Each period is marked at its largest peak, followed from the last.
+      mark = last_voiced && !marks.empty() ? peak_in(samples, marks.back().position + p * 85 / 100,
+                                                     marks.back().position + p * 115 / 100)
+                                           : peak_in(samples, at, at + p);
+      if (!marks.empty() && mark <= marks.back().position) mark = marks.back().position + p;
+    }
+    if (mark >= samples.size()) break;
+    marks.push_back({static_cast<uint32_t>(mark), voiced});
+    last_voiced = voiced;
+    at = mark + (voiced ? p * 85 / 100 : p);
+  }
+  return marks;
+}
+
+std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& pair,
+                                                            const Carrier& carrier,
+                                                            const std::vector<float>& samples,
+                                                            const std::vector<PhonemeMark>& marks,
+                                                            int period, int silence) {
+  if (static_cast<int>(marks.size()) != carrier.phonemes) return std::nullopt;
+  const auto start_of = [&](int index) -> int {
+    if (index < 0) return 0;
+    if (index >= carrier.phonemes) return static_cast<int>(samples.size());
+    return marks[static_cast<size_t>(index)].sample;
+  };
+  // The end of the last phoneme: the sound fades into the added silence.
+  const int end_of_speech = static_cast<int>(samples.size()) - silence;
+  const auto end_of = [&](int index) {
+    return index + 1 < carrier.phonemes ? start_of(index + 1) : end_of_speech;
+  };
+  int left_begin = 0, left_end = 0, right_begin = 0, right_end = 0;
+  if (carrier.left < 0) {
+    left_begin = 0;
+    left_end = start_of(carrier.right);
+  } else {
+    left_begin = start_of(carrier.left);
+    left_end = end_of(carrier.left);
+  }
+  if (carrier.right < 0) {
+    right_begin = end_of_speech;
+    right_end = static_cast<int>(samples.size());
+  } else {
+    right_begin = start_of(carrier.right);
+    right_end = end_of(carrier.right);
+  }
+  if (left_end <= left_begin || right_end <= right_begin || right_begin < left_end)
+    return std::nullopt;
+  const int from = (left_begin + left_end) / 2;
+  const int to = (right_begin + right_end) / 2;
+  if (to - from < 8) return std::nullopt;
+  zorave::mbrola::DiphoneRecording d;
+  d.left = pair.first;
+  d.right = pair.second;
+  d.boundary = static_cast<uint32_t>(right_begin - from);
+  for (int k = from; k < to; ++k)
+    d.samples.push_back(static_cast<short>(
+        std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f))));
+  for (const auto& m : pitch_marks(samples, period)) {
+    if (m.position >= static_cast<uint32_t>(from) && m.position < static_cast<uint32_t>(to))
+      d.marks.push_back({m.position - static_cast<uint32_t>(from), m.voiced});
+  }
+  return d;
+}
+
+void match_levels(std::vector<zorave::mbrola::DiphoneRecording>& diphones, int edge) {
+  const auto e = static_cast<size_t>(edge);
+  std::map<std::string, std::pair<double, int>> levels;
+  std::vector<std::pair<double, double>> ends;
+  for (const auto& d : diphones) {
+    const double l = rms(d.samples, 0, e),
+                 r = rms(d.samples, d.samples.size() - std::min(e, d.samples.size()),
+                         d.samples.size());
+    ends.emplace_back(l, r);
+    levels[d.left].first += l;
+    ++levels[d.left].second;
+    levels[d.right].first += r;
+    ++levels[d.right].second;
+  }
+  const auto gain = [&](const std::string& name, double level) {
+    const auto& [sum, count] = levels[name];
+    if (level < 50 || count == 0) return 1.0;
+    return std::clamp(sum / count / level, 0.25, 4.0);
+  };
+  for (size_t k = 0; k < diphones.size(); ++k) {
+    auto& d = diphones[k];
+    const double a = gain(d.left, ends[k].first), b = gain(d.right, ends[k].second);
+    const size_t n = d.samples.size();
+    for (size_t i = 0; i < n; ++i) {
+      const double g =
+          a + (b - a) * static_cast<double>(i) / static_cast<double>(std::max<size_t>(n - 1, 1));
+      d.samples[i] =
+          static_cast<short>(std::lrint(std::clamp(d.samples[i] * g, -32767.0, 32767.0)));
+    }
+  }
+}
+
+}  // namespace zorave::voicekit::mbrola

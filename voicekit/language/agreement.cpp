@@ -568,6 +568,8 @@ struct WordResult {
   int distance = 0;
   bool stress_agrees = false;
   size_t count = 1;  // occurrences in the running text
+  // The columns of the alignment: ours and espeak-ng's phoneme, "-" for a gap.
+  std::vector<std::pair<std::string, std::string>> columns;
 
   bool polysyllable() const {
     return std::count_if(theirs.begin(), theirs.end(),
@@ -595,9 +597,8 @@ struct Totals {
   size_t polysyllables_stress_agreeing = 0;
   std::map<std::pair<std::string, std::string>, size_t> confusions;
 
-  void add(const WordResult& r, const std::vector<std::pair<std::string, std::string>>& columns_of,
-           size_t weight) {
-    for (const auto& [a, b] : columns_of) {
+  void add(const WordResult& r, size_t weight) {
+    for (const auto& [a, b] : r.columns) {
       columns += weight;
       if (a == b) {
         agreeing += weight;
@@ -622,20 +623,20 @@ struct Totals {
   }
 };
 
-// The word compared, with the columns of its alignment (ours, espeak-ng's;
-// "-" for a gap).
+// The word compared, with the columns of its alignment.
 WordResult compare(const std::string& word, const std::string& ours_text,
-                   const std::string& espeak_text,
-                   std::vector<std::pair<std::string, std::string>>& columns) {
-  WordResult r{word, OurReading::read(ours_text), EspeakReading::read(espeak_text), 0, false};
+                   const std::string& espeak_text) {
+  WordResult r;
+  r.word = word;
+  r.ours = OurReading::read(ours_text);
+  r.theirs = EspeakReading::read(espeak_text);
   const Alignment alignment(r.ours, r.theirs);
   r.distance = alignment.distance();
   const std::optional<int> our_stress = stressed_vowel(r.ours);
   const std::optional<int> their_stress = stressed_vowel(r.theirs);
-  columns.clear();
   for (const auto& [i, j] : alignment.pairs()) {
-    columns.emplace_back(i >= 0 ? r.ours[static_cast<size_t>(i)].name : "-",
-                         j >= 0 ? r.theirs[static_cast<size_t>(j)].name : "-");
+    r.columns.emplace_back(i >= 0 ? r.ours[static_cast<size_t>(i)].name : "-",
+                           j >= 0 ? r.theirs[static_cast<size_t>(j)].name : "-");
     if (our_stress && their_stress && i == *our_stress && j == *their_stress) {
       r.stress_agrees = true;
     }
@@ -683,7 +684,7 @@ void report_word_list(const Totals& totals, std::vector<WordResult>& results, bo
   print_confusions(totals);
 }
 
-void report_running_text(const Totals& tokens, const Totals& types,
+void report_running_text(const Totals& tokens, const Totals& types, const Totals& known,
                          std::vector<WordResult>& results, bool all) {
   std::printf("\nrunning text: %zu word tokens, %zu distinct words\n", tokens.words, types.words);
   std::printf("agreeing phonemes: %.2f%% token-weighted (target %.1f%%), %.2f%% type-weighted\n",
@@ -694,6 +695,10 @@ void report_running_text(const Totals& tokens, const Totals& types,
       "(target %.1f%%), %.2f%% of %zu words\n",
       100.0 * tokens.polysyllable_stress_share(), tokens.polysyllables, 100.0 * kTextStressTarget,
       100.0 * types.polysyllable_stress_share(), types.polysyllables);
+  std::printf(
+      "words of the word list only (%zu tokens): phonemes %.2f%%, stressed vowel %.2f%% "
+      "(token-weighted)\n",
+      known.words, 100.0 * known.phoneme_share(), 100.0 * known.polysyllable_stress_share());
   print_worst(results, all ? results.size() : kWorstShownText, true);
   print_confusions(tokens);
 }
@@ -781,7 +786,6 @@ std::optional<std::vector<WordResult>> compare_words(synth::Translator& translat
                                                      const std::map<std::string, size_t>& counts,
                                                      Totals& types, Totals* tokens) {
   std::vector<WordResult> results;
-  std::vector<std::pair<std::string, std::string>> columns;
   for (size_t at = 0; at < words.size(); at += kBatchSize) {
     const std::vector<std::string> batch(
         words.begin() + static_cast<long>(at),
@@ -803,11 +807,11 @@ std::optional<std::vector<WordResult>> compare_words(synth::Translator& translat
       // A word the translator spells is heard from the letter recordings:
       // there are no phonemes to compare.
       if (ours.find('_') != std::string::npos) continue;
-      WordResult r = compare(batch[i], ours, (*espeak)[i], columns);
+      WordResult r = compare(batch[i], ours, (*espeak)[i]);
       const auto found = counts.find(batch[i]);
       r.count = found == counts.end() ? 1 : found->second;
-      types.add(r, columns, 1);
-      if (tokens) tokens->add(r, columns, r.count);
+      types.add(r, 1);
+      if (tokens) tokens->add(r, r.count);
       results.push_back(std::move(r));
     }
   }
@@ -849,8 +853,13 @@ int run(const Options& options) {
     Totals tokens;
     auto text_results = compare_words(translator, types_list, counts, types, &tokens);
     if (!text_results) return 1;
-    report_running_text(tokens, types, *text_results, options.all);
-    const bool stressless = report_without_stress(*text_results, known_words(options.word_list));
+    const std::set<std::string> known = known_words(options.word_list);
+    Totals known_tokens;
+    for (const WordResult& r : *text_results) {
+      if (known.contains(r.word)) known_tokens.add(r, r.count);
+    }
+    report_running_text(tokens, types, known_tokens, *text_results, options.all);
+    const bool stressless = report_without_stress(*text_results, known);
     below = below || text_below_target(tokens) || stressless;
   }
   return options.check && below ? 3 : 0;

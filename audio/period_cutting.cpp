@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/silence_fade.h"
+
 namespace zorave::audio {
 namespace {
 
@@ -37,6 +39,18 @@ size_t peak_between(const uint8_t* bytes, size_t from, size_t to, size_t found) 
   return found;
 }
 
+// A kept period appended at `write` may meet exact silence across the join
+// (the period dropped between them held the edge of the sound): the loud
+// side is faded, so sound does not start or stop in one step.
+void fade_join(uint8_t* bytes, size_t write, size_t kept, size_t fade) {
+  if (write == 0 || kept == 0) return;
+  if (bytes[write - 1] == kSilenceLevel) {
+    fade_in_from_silence(bytes + write, kept, fade);
+  } else if (bytes[write] == kSilenceLevel) {
+    fade_out_to_silence(bytes, write, fade);
+  }
+}
+
 }  // namespace
 
 size_t narrow_to_8_bit(uint8_t* bytes, size_t n) {
@@ -54,6 +68,7 @@ size_t cut_periods(uint8_t* bytes, size_t n, uint16_t bits_per_sample,
   size_t read = peak_between(bytes, s.start, std::min(s.start + s.step + s.window, n - 1), 0);
   size_t write = read;
   const size_t reach = 2 * (s.step + s.window);
+  const size_t fade = fade_length(samples_per_second);
   while (read + reach < n) {
     size_t p1 = peak_between(bytes, read + s.step, read + s.step + s.window, read);
     size_t p2 = peak_between(bytes, p1 + s.step, p1 + s.step + s.window, p1);
@@ -65,6 +80,7 @@ size_t cut_periods(uint8_t* bytes, size_t n, uint16_t bits_per_sample,
     }
     // Keep the period p1..p2; the one from the read position to p1 is dropped.
     std::memmove(bytes + write, bytes + p1, p2 - p1 + 1);
+    fade_join(bytes, write, p2 - p1 + 1, fade);
     write += p2 - p1 + 1;
     read = p2;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "audio/silence_fade.h"
 #include "riff/wave_reading.h"
 #include "synth/character_classes.h"
 
@@ -309,7 +310,14 @@ bool Concatenator::read_unit(std::string_view n, int mode, LengthFactor f) {
   const auto count = static_cast<size_t>(
       std::min<int64_t>(f.scale(length), static_cast<int64_t>(OutputBuffer::kLargestAppend)));
   const std::span<uint8_t> room = output_.reserve(count);
-  output_.commit(database_.read_data(entry->offset, room.data(), room.size()));
+  const size_t read = database_.read_data(entry->offset, room.data(), room.size());
+  // A unit cut short stops wherever the count falls, often inside a pitch
+  // period: its end is faded so the next unit does not start with a click.
+  if (read < entry->length) {
+    audio::fade_out_to_silence(room.data(), read,
+                               audio::fade_length(OutputBuffer::kSamplesPerSecond));
+  }
+  output_.commit(read);
   return true;
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <vector>
 
 namespace zorave::audio {
@@ -97,6 +100,39 @@ TEST(PeriodCutting, SilenceAtTheLowestValueStillMovesOn) {
   // the tail copies the last 200 bytes, as 0 is far from 128.
   std::vector<uint8_t> bytes(5000, 0);
   EXPECT_EQ(cut_periods(bytes.data(), bytes.size(), 8, 11025), 2630u);
+}
+
+// Silence, a tone of `amplitude` levels around the midpoint and silence
+// again: speech between word gaps.
+std::vector<uint8_t> tone_between_silences(size_t silence, size_t tone, double amplitude) {
+  std::vector<uint8_t> bytes(silence, 128);
+  for (size_t k = 0; k < tone; ++k) {
+    const double phase = 2.0 * std::numbers::pi * static_cast<double>(k) / 85.0;
+    bytes.push_back(static_cast<uint8_t>(std::lround(128.0 + amplitude * std::sin(phase))));
+  }
+  bytes.insert(bytes.end(), silence, 128);
+  return bytes;
+}
+
+// The largest step from a run of exact silence to its neighbour.
+int largest_step_at_silence(const std::vector<uint8_t>& s, size_t n) {
+  int largest = 0;
+  for (size_t at = 2; at + 1 < n; ++at) {
+    if (s[at - 1] == 128 && s[at - 2] == 128) largest = std::max(largest, std::abs(s[at] - 128));
+    if (s[at] == 128 && s[at + 1] == 128) largest = std::max(largest, std::abs(s[at - 1] - 128));
+  }
+  return largest;
+}
+
+TEST(PeriodCutting, SoundNextToSilenceIsFadedNotCutOpen) {
+  for (const size_t silence : {300u, 333u, 371u}) {
+    std::vector<uint8_t> bytes = tone_between_silences(silence, 35 * 85, 100.0);
+    const size_t n = cut_periods(bytes.data(), bytes.size(), 8, 11025);
+    EXPECT_LT(n, bytes.size());
+    // The tone rises from silence by at most 8 levels a sample (100 x 2 pi
+    // / 85); a fade over 2 ms (22 samples) keeps within that.
+    EXPECT_LE(largest_step_at_silence(bytes, n), 8) << silence;
+  }
 }
 
 }  // namespace

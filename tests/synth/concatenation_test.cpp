@@ -73,6 +73,26 @@ TEST_F(ConcatenationTest, CutAndKeptLengthsWithFactors) {
   EXPECT_EQ(heard("[dow]"), (Runs{{kDo, 480}, {kOw, 500}}));
 }
 
+// A unit cut short ends in a fade to silence over its last 2 ms; its length
+// stays, and a unit heard whole is not touched.
+TEST_F(ConcatenationTest, AUnitCutShortFadesToSilence) {
+  start_with(400, 1001);
+  for (const char* phonemes : {"[da]", "[de]", "[daw]"}) {
+    heard(phonemes);
+    const std::vector<uint8_t> samples = output_.samples();
+    const size_t kept = runs_of(samples).front().count;
+    ASSERT_GE(kept, kCutFade) << phonemes;
+    EXPECT_EQ(samples[kept - kCutFade - 1], samples[0]) << phonemes;
+    EXPECT_EQ(samples[kept - 1], kSilence) << phonemes;
+    for (size_t k = kept - kCutFade; k < kept; ++k) {
+      EXPECT_GT(samples[k], samples[k - 1]) << phonemes << " at " << k;  // rising to 128
+    }
+  }
+  EXPECT_EQ(output_.samples().back(), kAw);  // the glide pair is heard whole
+  heard("[dA]");
+  EXPECT_EQ(output_.samples(), std::vector<uint8_t>(3001, kDa));
+}
+
 TEST_F(ConcatenationTest, GroupsAreCutIntoChunks) {
   start_with();
   const struct {

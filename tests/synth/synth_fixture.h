@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/silence_fade.h"
 #include "platform/posix/posix_files.h"
 #include "riff/little_endian.h"
 #include "riff/wave_format.h"
@@ -64,11 +66,29 @@ inline std::ostream& operator<<(std::ostream& out, const SampleRun& run) {
   return out << "{" << int(run.value) << " x" << run.count << "}";
 }
 
+// The samples of a unit cut short end in a fade to silence of 2 ms.
+inline constexpr size_t kCutFade = audio::fade_length(11025);
+
+// True when the samples from `at` are the fade that ends a unit of `value`.
+inline bool fade_at(const std::vector<uint8_t>& samples, size_t at, uint8_t value) {
+  if (at + kCutFade > samples.size()) return false;
+  std::vector<uint8_t> fade(kCutFade, value);
+  audio::fade_out_to_silence(fade.data(), fade.size(), kCutFade);
+  return std::equal(fade.begin(), fade.end(), samples.begin() + static_cast<long>(at));
+}
+
+// Runs of equal samples; the fade that ends a unit cut short is counted
+// with the run of its unit.
 inline std::vector<SampleRun> runs_of(const std::vector<uint8_t>& samples) {
   std::vector<SampleRun> runs;
-  for (const uint8_t sample : samples) {
+  for (size_t at = 0; at < samples.size(); ++at) {
+    const uint8_t sample = samples[at];
     if (!runs.empty() && runs.back().value == sample) {
       ++runs.back().count;
+    } else if (!runs.empty() && !audio::is_quiet(runs.back().value) &&
+               fade_at(samples, at, runs.back().value)) {
+      runs.back().count += kCutFade;
+      at += kCutFade - 1;
     } else {
       runs.push_back({sample, 1});
     }

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/silence_fade.h"
 #include "audio/wave_player.h"
 #include "config/configuration.h"
 #include "console/console.h"
 #include "platform/virtual/virtual_platform.h"
 #include "synth/synthesizer.h"
 #include "talk/speech.h"
-#include "tests/support/family_fixture.h"
 #include "talk/synthesizer_settings.h"
+#include "tests/support/family_fixture.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
@@ -75,6 +76,8 @@ TEST_F(SynthesisHeardTest, SynthesisIsPlayedAndWaitedFor) {
   EXPECT_EQ(played[0].format, (platform::WaveFormat{11025, 8, 1}));
   std::vector<uint8_t> expected(3001, 10);
   expected.insert(expected.end(), 2601, 11);
+  // $ZA was cut short: its end fades to silence.
+  audio::fade_out_to_silence(expected.data(), expected.size(), audio::fade_length(11025));
   expected.back() = 128;  // the wave player ends each piece on the midpoint
   EXPECT_EQ(heard_bytes(), expected);
   // It returns once the sound has been heard: 5602 samples at 11025 a second.

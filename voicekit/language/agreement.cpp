@@ -3,9 +3,13 @@
 // translator over regras.rgr and portug.exc, and by espeak-ng (voice pt-br);
 // both are mapped to one phonemic set, aligned by edit distance, and the
 // share of agreeing phonemes, the share of words whose stressed vowel
-// agrees and the worst disagreements are reported.
+// agrees and the worst disagreements are reported. With --text the words of
+// a running text (plain, or gzip-compressed when its name ends in ".gz") are
+// measured too, each counted as often as it occurs (token-weighted) and
+// once (type-weighted), the stress over words of two or more syllables.
 //
-// Usage: agreement [language directory] [word list] [sample size] [--check] [--all]
+// Usage: agreement [language directory] [word list] [sample size]
+//                  [--text running text] [--check] [--all]
 // With --check the exit status is 3 when a figure is below its target; with
 // --all every word that disagrees is listed, not only the worst.
 #include <spawn.h>
@@ -18,8 +22,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +48,12 @@ constexpr double kPhonemeTarget = 0.90;
 constexpr double kStressTarget = 0.95;
 constexpr size_t kBatchSize = 400;
 constexpr size_t kWorstShown = 20;
+// Floors over running text, token-weighted: the figures reached over the
+// Portuguese paragraphs of the Debian reference, whose commands, program
+// names and English terms the rules read as Portuguese.
+constexpr double kTextPhonemeTarget = 0.96;
+constexpr double kTextStressTarget = 0.93;
+constexpr size_t kWorstShownText = 30;
 
 // One phoneme of the common set, and whether it carries the word's stress.
 struct Phoneme {
@@ -349,14 +361,14 @@ std::optional<int> stressed_vowel(const Phonemes& phonemes) {
   return vowels == 1 ? only : std::nullopt;
 }
 
-// Runs espeak-ng on a batch of words (one per line on its input) with an
-// argument vector, never a shell; one output line per word.
-class Espeak {
+// Runs a program with an argument vector, never a shell: `input` goes to
+// its standard input and its standard output comes back. Null when it
+// cannot be started or does not end with status 0, `error` telling which.
+class Filter {
  public:
-  // Null on failure, with `error` telling why.
-  static std::optional<std::vector<std::string>> phonemes(const std::vector<std::string>& words,
-                                                          std::string& error) {
-    error = "espeak-ng could not be started (Debian package espeak-ng)";
+  static std::optional<std::string> run(std::vector<std::string> args, const std::string& input,
+                                        std::string& error) {
+    error = args[0] + " could not be started";
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0) return std::nullopt;
@@ -364,7 +376,7 @@ class Espeak {
       close_both(to_child);
       return std::nullopt;
     }
-    const std::optional<pid_t> child = spawn(to_child, from_child);
+    const std::optional<pid_t> child = spawn(args, to_child, from_child);
     close(to_child[0]);
     close(from_child[1]);
     if (!child) {
@@ -372,22 +384,18 @@ class Espeak {
       close(from_child[0]);
       return std::nullopt;
     }
-    std::string input;
-    for (const std::string& word : words) input += word + "\n";
     const bool written = write_all(to_child[1], input);
     close(to_child[1]);
-    const std::string output = read_all(from_child[0]);
+    std::string output = read_all(from_child[0]);
     close(from_child[0]);
     int status = 0;
     while (waitpid(*child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      error = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                  ? "espeak-ng could not be started (Debian package espeak-ng)"
-                  : "espeak-ng failed; is its voice pt-br installed?";
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 127) error = args[0] + " failed";
       return std::nullopt;
     }
-    return lines_of(output);
+    return output;
   }
 
  private:
@@ -396,14 +404,14 @@ class Espeak {
     close(fds[1]);
   }
 
-  static std::optional<pid_t> spawn(int to_child[2], int from_child[2]) {
+  static std::optional<pid_t> spawn(std::vector<std::string>& args, int to_child[2],
+                                    int from_child[2]) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
     posix_spawn_file_actions_addclose(&actions, to_child[1]);
     posix_spawn_file_actions_addclose(&actions, from_child[0]);
-    std::vector<std::string> args = {"espeak-ng", "-q", "-x", "-v", "pt-br"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -434,7 +442,26 @@ class Espeak {
       data.append(buffer, static_cast<size_t>(n));
     }
   }
+};
 
+// espeak-ng's phoneme mnemonics of a batch of words, one line per word.
+class Espeak {
+ public:
+  static std::optional<std::vector<std::string>> phonemes(const std::vector<std::string>& words,
+                                                          std::string& error) {
+    std::string input;
+    for (const std::string& word : words) input += word + "\n";
+    const auto output = Filter::run({"espeak-ng", "-q", "-x", "-v", "pt-br"}, input, error);
+    if (!output) {
+      error = error.ends_with("started")
+                  ? "espeak-ng could not be started (Debian package espeak-ng)"
+                  : "espeak-ng failed; is its voice pt-br installed?";
+      return std::nullopt;
+    }
+    return lines_of(*output);
+  }
+
+ private:
   static std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -470,89 +497,254 @@ std::vector<std::string> sample_words(const std::string& path, size_t count) {
   return sample;
 }
 
+// The contents of a text file, uncompressed by gzip when its name ends in
+// ".gz"; null when it cannot be read.
+std::optional<std::string> read_text(const std::string& path, std::string& error) {
+  if (path.ends_with(".gz")) return Filter::run({"gzip", "-dc", path}, "", error);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The words of a text: runs of letters (accented ones included), in lower
+// case.
+std::vector<std::string> words_of(const std::string& cp1252_text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i <= cp1252_text.size(); ++i) {
+    if (i < cp1252_text.size() && text::is_latin_letter(cp1252_text[i])) {
+      word += text::fold_case_cp1252(cp1252_text[i]);
+      continue;
+    }
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+  }
+  return words;
+}
+
+// A paragraph with more English than Portuguese function words is English
+// (the running text quotes English messages and manuals) and is left out.
+bool is_english(const std::vector<std::string>& words) {
+  static const std::vector<std::string_view> english = {"the",  "and",  "is",   "of",  "for",
+                                                        "with", "this", "that", "are", "you"};
+  static const std::vector<std::string_view> portuguese = {"de", "que", "para", "um",  "uma",
+                                                           "do", "da",  "em",   "com", "os"};
+  int score = 0;
+  for (const std::string& w : words) {
+    if (std::find(english.begin(), english.end(), w) != english.end()) ++score;
+    if (std::find(portuguese.begin(), portuguese.end(), w) != portuguese.end()) --score;
+  }
+  return score > 0;
+}
+
+// The words of the Portuguese paragraphs of a running text, with the number
+// of times each occurs. Words of one letter are left out: read alone,
+// espeak-ng gives the letter's name, not the article or conjunction.
+std::map<std::string, size_t> word_counts(const std::string& utf8_text) {
+  const std::string text = platform::utf8_to_cp1252(utf8_text);
+  std::map<std::string, size_t> counts;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\n\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::vector<std::string> words = words_of(text.substr(start, end - start));
+    if (!is_english(words)) {
+      for (const std::string& w : words) {
+        if (w.size() > 1) ++counts[platform::cp1252_to_utf8(w)];
+      }
+    }
+    start = end + 2;
+  }
+  return counts;
+}
+
 struct WordResult {
   std::string word;
   Phonemes ours;
   Phonemes theirs;
   int distance = 0;
   bool stress_agrees = false;
+  size_t count = 1;  // occurrences in the running text
+  // The columns of the alignment: ours and espeak-ng's phoneme, "-" for a gap.
+  std::vector<std::pair<std::string, std::string>> columns;
+
+  bool polysyllable() const {
+    return std::count_if(theirs.begin(), theirs.end(),
+                         [](const Phoneme& p) { return is_vowel_name(p.name); }) >= 2;
+  }
+  int badness() const { return distance + (stress_agrees ? 0 : 1); }
+  // A word of two or more vowels in our reading with none of them stressed:
+  // the concatenation would play it all shortened.
+  bool without_stress() const {
+    const auto vowels = std::count_if(ours.begin(), ours.end(),
+                                      [](const Phoneme& p) { return is_vowel_name(p.name); });
+    return vowels >= 2 &&
+           std::none_of(ours.begin(), ours.end(), [](const Phoneme& p) { return p.stressed; });
+  }
 };
 
+// Agreement figures; each word adds its weight (1, or its number of
+// occurrences for token-weighted figures of a running text).
 struct Totals {
   size_t columns = 0;
   size_t agreeing = 0;
   size_t words = 0;
   size_t stress_agreeing = 0;
-  std::map<std::pair<std::string, std::string>, int> confusions;
+  size_t polysyllables = 0;
+  size_t polysyllables_stress_agreeing = 0;
+  std::map<std::pair<std::string, std::string>, size_t> confusions;
+
+  void add(const WordResult& r, size_t weight) {
+    for (const auto& [a, b] : r.columns) {
+      columns += weight;
+      if (a == b) {
+        agreeing += weight;
+      } else {
+        confusions[{a, b}] += weight;
+      }
+    }
+    words += weight;
+    if (r.stress_agrees) stress_agreeing += weight;
+    if (r.polysyllable()) {
+      polysyllables += weight;
+      if (r.stress_agrees) polysyllables_stress_agreeing += weight;
+    }
+  }
+  double phoneme_share() const { return share(agreeing, columns); }
+  double stress_share() const { return share(stress_agreeing, words); }
+  double polysyllable_stress_share() const {
+    return share(polysyllables_stress_agreeing, polysyllables);
+  }
+  static double share(size_t part, size_t whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+  }
 };
 
+// The word compared, with the columns of its alignment.
 WordResult compare(const std::string& word, const std::string& ours_text,
-                   const std::string& espeak_text, Totals& totals) {
-  WordResult r{word, OurReading::read(ours_text), EspeakReading::read(espeak_text), 0, false};
+                   const std::string& espeak_text) {
+  WordResult r;
+  r.word = word;
+  r.ours = OurReading::read(ours_text);
+  r.theirs = EspeakReading::read(espeak_text);
   const Alignment alignment(r.ours, r.theirs);
   r.distance = alignment.distance();
   const std::optional<int> our_stress = stressed_vowel(r.ours);
   const std::optional<int> their_stress = stressed_vowel(r.theirs);
   for (const auto& [i, j] : alignment.pairs()) {
-    ++totals.columns;
-    const std::string a = i >= 0 ? r.ours[static_cast<size_t>(i)].name : "-";
-    const std::string b = j >= 0 ? r.theirs[static_cast<size_t>(j)].name : "-";
-    if (a == b) {
-      ++totals.agreeing;
-    } else {
-      ++totals.confusions[{a, b}];
-    }
+    r.columns.emplace_back(i >= 0 ? r.ours[static_cast<size_t>(i)].name : "-",
+                           j >= 0 ? r.theirs[static_cast<size_t>(j)].name : "-");
     if (our_stress && their_stress && i == *our_stress && j == *their_stress) {
       r.stress_agrees = true;
     }
   }
-  ++totals.words;
-  if (r.stress_agrees) ++totals.stress_agreeing;
   return r;
 }
 
-void report(const Totals& totals, std::vector<WordResult>& results, bool all) {
-  const double phoneme_share = totals.columns == 0 ? 0.0
-                                                   : static_cast<double>(totals.agreeing) /
-                                                         static_cast<double>(totals.columns);
-  const double stress_share = totals.words == 0 ? 0.0
-                                                : static_cast<double>(totals.stress_agreeing) /
-                                                      static_cast<double>(totals.words);
-  std::printf("words compared: %zu\n", totals.words);
-  std::printf("agreeing phonemes: %zu of %zu aligned = %.2f%% (target %.0f%%)\n", totals.agreeing,
-              totals.columns, 100.0 * phoneme_share, 100.0 * kPhonemeTarget);
-  std::printf("stressed vowel agrees: %zu of %zu words = %.2f%% (target %.0f%%)\n",
-              totals.stress_agreeing, totals.words, 100.0 * stress_share, 100.0 * kStressTarget);
-  std::stable_sort(results.begin(), results.end(), [](const WordResult& a, const WordResult& b) {
-    return a.distance + (a.stress_agrees ? 0 : 1) > b.distance + (b.stress_agrees ? 0 : 1);
+void print_worst(std::vector<WordResult>& results, size_t shown, bool weighted) {
+  std::stable_sort(results.begin(), results.end(), [&](const WordResult& a, const WordResult& b) {
+    const size_t wa = weighted ? a.count : 1;
+    const size_t wb = weighted ? b.count : 1;
+    return static_cast<size_t>(a.badness()) * wa > static_cast<size_t>(b.badness()) * wb;
   });
-  std::printf("\nworst disagreements (word: ours | espeak-ng, distance):\n");
-  for (size_t i = 0; i < results.size() && (all || i < kWorstShown); ++i) {
+  std::printf("\nworst disagreements (word%s: ours | espeak-ng, distance):\n",
+              weighted ? " x occurrences" : "");
+  for (size_t i = 0; i < results.size() && i < shown; ++i) {
     const WordResult& r = results[i];
-    if (r.distance == 0 && r.stress_agrees) break;
-    std::printf("  %s: %s | %s  (%d%s)\n", r.word.c_str(), joined(r.ours).c_str(),
-                joined(r.theirs).c_str(), r.distance, r.stress_agrees ? "" : ", stress differs");
+    if (r.badness() == 0) break;
+    std::printf("  %s", r.word.c_str());
+    if (weighted) std::printf(" x%zu", r.count);
+    std::printf(": %s | %s  (%d%s)\n", joined(r.ours).c_str(), joined(r.theirs).c_str(), r.distance,
+                r.stress_agrees ? "" : ", stress differs");
   }
-  std::vector<std::pair<int, std::pair<std::string, std::string>>> ranked;
+}
+
+void print_confusions(const Totals& totals) {
+  std::vector<std::pair<size_t, std::pair<std::string, std::string>>> ranked;
   for (const auto& [pair, n] : totals.confusions) ranked.emplace_back(n, pair);
   std::sort(ranked.rbegin(), ranked.rend());
   std::printf("\nmost frequent differences (ours -> espeak-ng):\n");
   for (size_t i = 0; i < ranked.size() && i < kWorstShown; ++i) {
-    std::printf("  %s -> %s: %d\n", ranked[i].second.first.c_str(), ranked[i].second.second.c_str(),
-                ranked[i].first);
+    std::printf("  %s -> %s: %zu\n", ranked[i].second.first.c_str(),
+                ranked[i].second.second.c_str(), ranked[i].first);
   }
 }
 
+void report_word_list(const Totals& totals, std::vector<WordResult>& results, bool all) {
+  std::printf("word list: words compared: %zu\n", totals.words);
+  std::printf("agreeing phonemes: %zu of %zu aligned = %.2f%% (target %.0f%%)\n", totals.agreeing,
+              totals.columns, 100.0 * totals.phoneme_share(), 100.0 * kPhonemeTarget);
+  std::printf("stressed vowel agrees: %zu of %zu words = %.2f%% (target %.0f%%)\n",
+              totals.stress_agreeing, totals.words, 100.0 * totals.stress_share(),
+              100.0 * kStressTarget);
+  print_worst(results, all ? results.size() : kWorstShown, false);
+  print_confusions(totals);
+}
+
+void report_running_text(const Totals& tokens, const Totals& types, const Totals& known,
+                         std::vector<WordResult>& results, bool all) {
+  std::printf("\nrunning text: %zu word tokens, %zu distinct words\n", tokens.words, types.words);
+  std::printf("agreeing phonemes: %.2f%% token-weighted (target %.1f%%), %.2f%% type-weighted\n",
+              100.0 * tokens.phoneme_share(), 100.0 * kTextPhonemeTarget,
+              100.0 * types.phoneme_share());
+  std::printf(
+      "stressed vowel agrees, words of two or more syllables: %.2f%% of %zu tokens "
+      "(target %.1f%%), %.2f%% of %zu words\n",
+      100.0 * tokens.polysyllable_stress_share(), tokens.polysyllables, 100.0 * kTextStressTarget,
+      100.0 * types.polysyllable_stress_share(), types.polysyllables);
+  std::printf(
+      "words of the word list only (%zu tokens): phonemes %.2f%%, stressed vowel %.2f%% "
+      "(token-weighted)\n",
+      known.words, 100.0 * known.phoneme_share(), 100.0 * known.polysyllable_stress_share());
+  print_worst(results, all ? results.size() : kWorstShownText, true);
+  print_confusions(tokens);
+}
+
+// The words of the word list, in lower case: a running-text word found
+// there is Portuguese, not a command name or an English word.
+std::set<std::string> known_words(const std::string& path) {
+  std::ifstream in(path);
+  std::set<std::string> known;
+  for (std::string line; std::getline(in, line);) {
+    std::string word = platform::utf8_to_cp1252(line);
+    for (char& c : word) c = text::fold_case_cp1252(c);
+    known.insert(platform::cp1252_to_utf8(word));
+  }
+  return known;
+}
+
+// Lists the polysyllables of the running text that come out without a
+// stressed vowel, the Portuguese ones first; true when there is one of those.
+bool report_without_stress(const std::vector<WordResult>& results,
+                           const std::set<std::string>& known) {
+  std::string portuguese;
+  std::string others;
+  for (const WordResult& r : results) {
+    if (r.without_stress()) (known.contains(r.word) ? portuguese : others) += " " + r.word;
+  }
+  std::printf("\npolysyllables without a stressed vowel, words of the word list:%s\n",
+              portuguese.empty() ? " none" : portuguese.c_str());
+  std::printf("others (names, commands, English):%s\n", others.empty() ? " none" : others.c_str());
+  return !portuguese.empty();
+}
+
 bool below_target(const Totals& t) {
-  return t.columns == 0 ||
-         static_cast<double>(t.agreeing) < kPhonemeTarget * static_cast<double>(t.columns) ||
-         static_cast<double>(t.stress_agreeing) < kStressTarget * static_cast<double>(t.words);
+  return t.columns == 0 || t.phoneme_share() < kPhonemeTarget || t.stress_share() < kStressTarget;
+}
+
+bool text_below_target(const Totals& tokens) {
+  return tokens.columns == 0 || tokens.phoneme_share() < kTextPhonemeTarget ||
+         tokens.polysyllable_stress_share() < kTextStressTarget;
 }
 
 struct Options {
   std::string directory = ZORAVE_LANGUAGE_DIR;
   std::string word_list = "/usr/share/dict/brazilian";
   size_t count = 5000;
+  std::string running_text;  // none when empty
   bool check = false;
   bool all = false;
 };
@@ -566,6 +758,10 @@ std::optional<Options> parse(int argc, char** argv) {
       options.check = true;
     } else if (arg == "--all") {
       options.all = true;
+    } else if (arg == "--text" && i + 1 < argc) {
+      options.running_text = argv[++i];
+    } else if (arg.starts_with("--")) {
+      return std::nullopt;
     } else {
       positional.push_back(arg);
     }
@@ -581,6 +777,45 @@ std::optional<Options> parse(int argc, char** argv) {
   }
   options.directory = platform::with_trailing_separator(options.directory);
   return options;
+}
+
+// Compares each word with espeak-ng's reading, in batches; each result
+// takes its count from `counts` (1 when absent). Null when espeak-ng fails.
+std::optional<std::vector<WordResult>> compare_words(synth::Translator& translator,
+                                                     const std::vector<std::string>& words,
+                                                     const std::map<std::string, size_t>& counts,
+                                                     Totals& types, Totals* tokens) {
+  std::vector<WordResult> results;
+  for (size_t at = 0; at < words.size(); at += kBatchSize) {
+    const std::vector<std::string> batch(
+        words.begin() + static_cast<long>(at),
+        words.begin() + static_cast<long>(std::min(words.size(), at + kBatchSize)));
+    std::string error;
+    const auto espeak = Espeak::phonemes(batch, error);
+    if (!espeak) {
+      std::fprintf(stderr, "agreement: %s\n", error.c_str());
+      return std::nullopt;
+    }
+    if (espeak->size() < batch.size()) {
+      std::fprintf(stderr, "agreement: espeak-ng gave %zu lines for %zu words\n", espeak->size(),
+                   batch.size());
+      return std::nullopt;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+      const std::string ours =
+          synth::translate_text_to_phonemes(translator, platform::utf8_to_cp1252(batch[i]));
+      // A word the translator spells is heard from the letter recordings:
+      // there are no phonemes to compare.
+      if (ours.find('_') != std::string::npos) continue;
+      WordResult r = compare(batch[i], ours, (*espeak)[i]);
+      const auto found = counts.find(batch[i]);
+      r.count = found == counts.end() ? 1 : found->second;
+      types.add(r, 1);
+      if (tokens) tokens->add(r, r.count);
+      results.push_back(std::move(r));
+    }
+  }
+  return results;
 }
 
 int run(const Options& options) {
@@ -600,30 +835,34 @@ int run(const Options& options) {
     return 1;
   }
   Totals totals;
-  std::vector<WordResult> results;
-  for (size_t at = 0; at < words.size(); at += kBatchSize) {
-    const std::vector<std::string> batch(
-        words.begin() + static_cast<long>(at),
-        words.begin() + static_cast<long>(std::min(words.size(), at + kBatchSize)));
+  auto results = compare_words(translator, words, {}, totals, nullptr);
+  if (!results) return 1;
+  report_word_list(totals, *results, options.all);
+  bool below = below_target(totals);
+  if (!options.running_text.empty()) {
     std::string error;
-    const auto espeak = Espeak::phonemes(batch, error);
-    if (!espeak) {
-      std::fprintf(stderr, "agreement: %s\n", error.c_str());
+    const auto text = read_text(options.running_text, error);
+    if (!text) {
+      std::fprintf(stderr, "agreement: %s: %s\n", options.running_text.c_str(), error.c_str());
       return 1;
     }
-    if (espeak->size() < batch.size()) {
-      std::fprintf(stderr, "agreement: espeak-ng gave %zu lines for %zu words\n", espeak->size(),
-                   batch.size());
-      return 1;
+    const std::map<std::string, size_t> counts = word_counts(*text);
+    std::vector<std::string> types_list;
+    for (const auto& entry : counts) types_list.push_back(entry.first);
+    Totals types;
+    Totals tokens;
+    auto text_results = compare_words(translator, types_list, counts, types, &tokens);
+    if (!text_results) return 1;
+    const std::set<std::string> known = known_words(options.word_list);
+    Totals known_tokens;
+    for (const WordResult& r : *text_results) {
+      if (known.contains(r.word)) known_tokens.add(r, r.count);
     }
-    for (size_t i = 0; i < batch.size(); ++i) {
-      const std::string ours =
-          synth::translate_text_to_phonemes(translator, platform::utf8_to_cp1252(batch[i]));
-      results.push_back(compare(batch[i], ours, (*espeak)[i], totals));
-    }
+    report_running_text(tokens, types, known_tokens, *text_results, options.all);
+    const bool stressless = report_without_stress(*text_results, known);
+    below = below || text_below_target(tokens) || stressless;
   }
-  report(totals, results, options.all);
-  return options.check && below_target(totals) ? 3 : 0;
+  return options.check && below ? 3 : 0;
 }
 
 }  // namespace
@@ -637,7 +876,8 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(
         stderr,
-        "usage: agreement [language directory] [word list] [sample size] [--check] [--all]\n");
+        "usage: agreement [language directory] [word list] [sample size] [--text running text] "
+        "[--check] [--all]\n");
     return 2;
   }
   return zorave::voicekit::run(*options);

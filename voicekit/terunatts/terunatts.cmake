@@ -35,3 +35,12 @@ add_custom_command(
 list(APPEND terunatts_outputs ${kit_terunatts}/portug.dfn)
 add_custom_target(voicekit_terunatts ALL DEPENDS ${terunatts_outputs})
 install(DIRECTORY ${kit_terunatts} DESTINATION ${ZORAVE_INSTALL_FAMILY_DIR})
+
+# The agreement of the voice's rules with espeak-ng's pt-br phonemes.
+add_executable(voice_agreement ${terunatts_source}/voice_agreement.cpp)
+target_link_libraries(voice_agreement PRIVATE zorave_mbrolavoice)
+# Over 5,000 words of the word list: at least 97 % of the phonemes and of
+# the stressed vowels agree.
+add_test(NAME voice_agreement
+         COMMAND voice_agreement ${kit_terunatts} /usr/share/dict/brazilian 5000
+                 --min-phonemes 97 --min-stress 97)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mbrolavoice/utts_teruna.h"
+#include "platform/posix/posix_libraries.h"
 #include "riff/wave_format.h"
 #include "tests/mbrolavoice/fixtures/test_mbrola.h"
 #include "tests/support/family_fixture.h"
@@ -286,6 +287,27 @@ TEST_F(VoiceTest, AKeyStopsTheVoice) {
   simulation().events().post(platform::Message{platform::MessageType::Char, 'x'});
   EXPECT_FALSE(engine_->busy(false));
   EXPECT_FALSE(voice().voice_playing());
+}
+
+// The test library built as a shared object, loaded by its file name from
+// the installation's library directory as the programs load it.
+TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
+  platform::PosixLibraries libraries(ZORAVE_TEST_MBROLA_DIR);
+  const platform::Platform& own = family_->family().platform();
+  platform::Platform with_library{own.events,  own.clock,   own.window,   own.files,
+                                  own.profile, own.process, own.tone,     own.wave_out,
+                                  own.shell,   libraries,   own.registry, own.message_box};
+  app::Family& f = family_->family();
+  engine_.reset();
+  TerunaEngine engine(
+      VoiceServices{with_library, f.configuration(), f.player(), f.console(), nullptr},
+      VoiceDefaults{dir_ / "default/", dir_ / "default/br4"});
+  ASSERT_TRUE(engine.open(0, 0, 0, ""));
+  EXPECT_TRUE(engine.voice().speak_with_voice("casa"));
+  while (engine.busy(false)) f.console().pumped_delay(10);
+  EXPECT_EQ(played_bytes(), 316u * 32);
+  engine.close();
+  EXPECT_TRUE(tm::control().calls.empty()) << "the shared object keeps its own record";
 }
 
 // Engine type 3 chosen by the settings: the family's own back-end.

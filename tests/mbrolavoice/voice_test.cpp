@@ -310,48 +310,49 @@ TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
   EXPECT_TRUE(tm::control().calls.empty()) << "the shared object keeps its own record";
 }
 
-// Engine type 3 chosen by the settings: the family's own back-end.
-TEST(VoiceInTheFamily, SettingsChooseTheVoiceForEveryText) {
-  testing::TempDir dir;
-  write_voice_data(dir);
-  testing::write_installation(dir, "[SERVFALA]\nTIPOSAPI=3\n[TERUNATTS]\nDIR=" + dir / "voz" + "\n",
-                              "SAPI=S\n");
-  tm::control() = {};
-  testing::FamilySetup setup;
-  setup.system_directory = dir / "sys";
-  setup.sound_log = dir / "som.log";
-  setup.engine_backends = app::installed_engine_backends();
-  testing::VirtualFamily family(std::move(setup));
-  family.simulation().libraries().add(kMbrolaLibraryName, tm::symbols());
-  family->speech().speech_start_up(3, "");
-  ASSERT_TRUE(family->talk().engine_active());
-  family->talk().speak_text("casa");
+// A family whose settings choose engine type 3, with its own back-ends,
+// started up: the voice's data in `dir`, with `prosody` in place of its
+// prosody file when given.
+class VoiceInTheFamily : public ::testing::Test {
+ protected:
+  void start(const std::string& prosody = "") {
+    write_voice_data(dir_);
+    if (!prosody.empty()) dir_.write("voz/portug.pro", prosody);
+    testing::write_installation(
+        dir_, "[SERVFALA]\nTIPOSAPI=3\n[TERUNATTS]\nDIR=" + dir_ / "voz" + "\n", "SAPI=S\n");
+    tm::control() = {};
+    testing::FamilySetup setup;
+    setup.system_directory = dir_ / "sys";
+    setup.sound_log = dir_ / "som.log";
+    setup.engine_backends = app::installed_engine_backends();
+    family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
+    family_->simulation().libraries().add(kMbrolaLibraryName, tm::symbols());
+    family_->family().speech().speech_start_up(3, "");
+  }
+  app::Family& family() { return family_->family(); }
+
+  testing::TempDir dir_;
+  std::unique_ptr<testing::VirtualFamily> family_;
+};
+
+TEST_F(VoiceInTheFamily, SettingsChooseTheVoiceForEveryText) {
+  start();
+  ASSERT_TRUE(family().talk().engine_active());
+  family().talk().speak_text("casa");
   EXPECT_EQ(writes(tm::control().calls), kCasaWrites);
-  family->speech().speech_shutdown();
+  family().speech().speech_shutdown();
   EXPECT_EQ(tm::control().calls.back(), "close_MBR");
 }
 
-TEST(VoiceInTheFamily, ProsodyMessagesAreShownSpokenAndLogged) {
-  testing::TempDir dir;
-  write_voice_data(dir);
-  dir.write("voz/portug.pro",
-            "[CHAVES]\n[PROS\xD3"
-            "DIA]\n");
-  testing::write_installation(dir, "[SERVFALA]\nTIPOSAPI=3\n[TERUNATTS]\nDIR=" + dir / "voz" + "\n",
-                              "SAPI=S\n");
-  tm::control() = {};
-  testing::FamilySetup setup;
-  setup.system_directory = dir / "sys";
-  setup.sound_log = dir / "som.log";
-  setup.engine_backends = app::installed_engine_backends();
-  testing::VirtualFamily family(std::move(setup));
-  family.simulation().libraries().add(kMbrolaLibraryName, tm::symbols());
-  family->speech().speech_start_up(3, "");
-  EXPECT_FALSE(family->talk().engine_active());
-  ASSERT_EQ(family.simulation().message_box().shown().size(), 1u);
-  EXPECT_EQ(family.simulation().message_box().shown()[0].text,
-            "Dura\xE7\xE3o dos difones errada ou ausente");
-  const std::string log = testing::read_file(dir / "som.log");
+TEST_F(VoiceInTheFamily, ProsodyMessagesAreShownSpokenAndLogged) {
+  start(
+      "[CHAVES]\n[PROS\xD3"
+      "DIA]\n");
+  EXPECT_FALSE(family().talk().engine_active());
+  const auto& shown = family_->simulation().message_box().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Dura\xE7\xE3o dos difones errada ou ausente");
+  const std::string log = testing::read_file(dir_ / "som.log");
   EXPECT_NE(log.find("message Dura\xC3\xA7\xC3\xA3o dos difones errada ou ausente"),
             std::string::npos)
       << log;

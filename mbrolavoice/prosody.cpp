@@ -274,16 +274,19 @@ bool DiphoneList::load(platform::FileSystem& files, const std::string& path) {
   std::string line;
   while (file->read_line(line)) {
     std::string diphone = diphone_of_line(line);
-    if (!diphone.empty()) diphones_.push_back(lower_ascii_text(diphone));
+    if (!diphone.empty()) diphones_.insert(lower_ascii_text(diphone));
   }
-  if (file->failed()) return false;
-  std::sort(diphones_.begin(), diphones_.end());
-  return true;
+  return !file->failed();
 }
 
 bool DiphoneList::has_diphone(const std::string& first, const std::string& second) const {
-  return std::binary_search(diphones_.begin(), diphones_.end(),
-                            lower_ascii_text(first + "-" + second));
+  std::string key;
+  key.reserve(first.size() + second.size() + 1);
+  key.append(first).append(1, '-').append(second);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return diphones_.count(key) != 0;
 }
 
 }  // namespace zorave::mbrolavoice

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
@@ -72,7 +73,8 @@ class DiphoneList {
   size_t size() const { return diphones_.size(); }
 
  private:
-  std::vector<std::string> diphones_;  // lower case, sorted
+  // Lower case; looked up once for every phoneme, so hashed.
+  std::unordered_set<std::string> diphones_;
 };
 
 // The diphone of a list line, "first-second"; empty for a line that names

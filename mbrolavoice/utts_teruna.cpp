@@ -228,7 +228,9 @@ void TerunaVoice::collect(size_t n) {
     if (!output_->write(std::string_view(bytes, n))) output_failed_ = true;
     return;
   }
-  if (collected_ + n >= kPlayImageBytes) play_collected();
+  // An empty image (the first read of a text already fills half a second)
+  // is not handed over.
+  if (collected_ + n >= kPieceBytes && collected_ > 0) play_collected();
   std::memcpy(image_.data() + audio::kWaveHeaderSize + collected_, bytes, n);
   collected_ += n;
 }

@@ -26,6 +26,8 @@ namespace zorave::mbrolavoice {
 inline constexpr uint32_t kSamplesPerSecond = 16000;
 inline constexpr size_t kStagingSamples = 16000;
 inline constexpr size_t kPlayImageBytes = 2 * kStagingSamples;
+// A play image is handed over once it holds half a second of samples.
+inline constexpr size_t kPieceBytes = 16000;
 inline constexpr size_t kShortestImage = 256;
 
 // Where the voice looks when neither the settings nor the registry say.

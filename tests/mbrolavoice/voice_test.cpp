@@ -223,8 +223,11 @@ TEST_F(VoiceTest, PlayImagesOfHalfASecondAndTheShortestImage) {
   EXPECT_EQ(played_bytes(), 20u * 316 * 32);
   // Pieces of just under half a second each.
   const auto& played = simulation().wave_out().played();
-  EXPECT_GE(played.size(), 20u * 316 * 32 / kPlayImageBytes);
-  for (const auto& buffer : played) EXPECT_LT(buffer.bytes.size(), kPlayImageBytes);
+  EXPECT_GE(played.size(), 20u * 316 * 32 / kPieceBytes);
+  for (size_t k = 0; k + 1 < played.size(); ++k) {
+    EXPECT_GE(played[k].bytes.size(), kPieceBytes - 5000);
+    EXPECT_LT(played[k].bytes.size(), kPieceBytes);
+  }
   const size_t before = played_bytes();
   EXPECT_TRUE(voice().speak_with_voice(", ,"));
   while (engine_->busy(false)) family_->family().console().pumped_delay(10);
@@ -232,6 +235,17 @@ TEST_F(VoiceTest, PlayImagesOfHalfASecondAndTheShortestImage) {
   const size_t after = played_bytes();
   EXPECT_TRUE(voice().speak_with_voice(" \t\r\n "));
   EXPECT_EQ(played_bytes(), after);
+}
+
+TEST_F(VoiceTest, FullStagingBuffersFitThePlayImage) {
+  // Speed -150: phonemes of more than a second, read 16000 samples at a time.
+  ASSERT_TRUE(engine_->open(0, -150, 0, ""));
+  EXPECT_TRUE(voice().speak_with_voice("casa"));
+  while (engine_->busy(false)) family_->family().console().pumped_delay(10);
+  EXPECT_EQ(played_bytes(), (1080u + 1252 + 1080 + 864) * 32);
+  for (const auto& buffer : simulation().wave_out().played()) {
+    EXPECT_LE(buffer.bytes.size(), kPlayImageBytes);
+  }
 }
 
 TEST_F(VoiceTest, ASynthesizerErrorResetsAndTheRestIsStillSent) {

@@ -1,10 +1,19 @@
 #include "app/engine_backends.h"
 
+#include "mbrolavoice/utts_teruna.h"
+
 namespace zorave::app {
 
 EngineBackends installed_engine_backends() {
   // Each back-end adds its entry here: {kind, [](const EngineServices& s) {...}}.
-  return {};
+  EngineBackends backends;
+  backends.push_back({talk::EngineKind::kMbrolaVoice, [](const EngineServices& s) {
+                        return std::make_unique<mbrolavoice::TerunaEngine>(
+                            mbrolavoice::VoiceServices{s.platform, s.configuration, s.player,
+                                                       s.console, s.announce},
+                            mbrolavoice::installed_voice_defaults());
+                      }});
+  return backends;
 }
 
 std::vector<std::string> engine_voice_lines(const talk::EngineDispatch& engines) {

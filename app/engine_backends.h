@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "audio/wave_player.h"
 #include "console/console.h"
 #include "platform/platform.h"
 #include "config/configuration.h"
@@ -20,6 +22,10 @@ struct EngineServices {
   platform::Platform& platform;
   console::Console& console;
   config::Configuration& configuration;
+  audio::WavePlayer& player;
+  // Says a message of a back-end aloud with the built-in synthesizer and
+  // writes it to the sound log (a message box alone is not seen).
+  std::function<void(const std::string&)> announce;
 };
 
 struct EngineBackend {

@@ -5,6 +5,7 @@
 //   words TEXT [f]      number words (f: feminine)
 //   synth PHONEMES      phonemes sent to the built-in synthesizer
 //   engine TEXT         text handed to a speech engine
+//   message TEXT        a message an engine showed in a box
 //   tick | beep | silence
 //   pause MS
 //   key CODE            a byte taken from the key queue
@@ -33,6 +34,7 @@ class SoundLog {
   void words(std::string_view text, bool feminine);
   void synth(std::string_view phonemes);
   void engine(std::string_view text);
+  void message(std::string_view text) { line("message", text); }
   void tick() { line("tick"); }
   void beep() { line("beep"); }
   void silence() { line("silence"); }

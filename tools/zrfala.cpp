@@ -15,10 +15,12 @@
 #include "config/configuration.h"
 #include "config/numbers.h"
 #include "console/keys_command.h"
+#include "mbrolavoice/voice_stages.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/posix_registry.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
 #include "riff/wave_format.h"
@@ -49,6 +51,9 @@ constexpr char kUsageRest[] =
     "VALUE\n"
     "  number N                the words of the number N\n"
     "  phonemes TEXT           the phonemes the built-in synthesizer makes of TEXT\n"
+    "  voice TEXT --stage expand|words|phonemes|lines [--engine-speed S] [--pitch P]\n"
+    "                          that stage of the second voice's run over TEXT, one line a\n"
+    "                          line, with the factors of engine speed S and pitch P (0, 0)\n"
     "  synth TEXT -o FILE.wav [--speed N]\n"
     "                          the built-in synthesizer's sound of TEXT, into a WAV file\n"
     "  mbrola FILE.pho -o FILE.wav [--database NAME]\n"
@@ -272,6 +277,55 @@ int phonemes_command(const Words& words) {
   return 0;
 }
 
+// A whole number option; false when it is there without one.
+bool take_number(Words& words, const std::string& option, int& number) {
+  std::optional<std::string> text;
+  if (!take_value(words, option, text)) return false;
+  if (!text) return true;
+  bool valid = false;
+  const int64_t value = config::trimmed_number(*text, valid);
+  if (!valid || value < -1000 || value > 1000) return false;
+  number = static_cast<int>(value);
+  return true;
+}
+
+// The second voice's stages need its data files only, no synthesizer
+// library; the prosody loader's messages go to standard error.
+int voice_command(Words words) {
+  std::optional<std::string> stage_name;
+  mbrolavoice::StageRequest request;
+  if (!take_value(words, "--stage", stage_name) || !stage_name) {
+    return usage_error("voice needs --stage expand|words|phonemes|lines");
+  }
+  const std::optional<mbrolavoice::VoiceStage> stage = mbrolavoice::voice_stage_named(*stage_name);
+  if (!stage) return usage_error("not a stage: " + *stage_name);
+  if (!take_number(words, "--engine-speed", request.engine_speed)) {
+    return usage_error("--engine-speed needs a whole number");
+  }
+  if (!take_number(words, "--pitch", request.pitch)) {
+    return usage_error("--pitch needs a whole number");
+  }
+  Words arguments;
+  const std::string error = plain_arguments(words, 1, "voice needs a text", arguments);
+  if (!error.empty()) return usage_error(error);
+  if (!system_text(arguments[0], request.text)) return kFailureExitCode;
+  request.stage = *stage;
+  Settings settings;
+  platform::PosixRegistry registry;
+  std::string voice_error;
+  const auto lines = mbrolavoice::voice_stage_lines(
+      settings.files, settings.configuration, registry, request,
+      [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", platform::cp1252_to_utf8(text).c_str());
+      },
+      voice_error);
+  if (!lines) return failure(platform::cp1252_to_utf8(voice_error));
+  for (const std::string& line : *lines) {
+    std::printf("%s\n", platform::cp1252_to_utf8(line).c_str());
+  }
+  return 0;
+}
+
 // Writes the sound into a file alone: no window, no audio device.
 int synth_command(Words words) {
   std::optional<std::string> out;
@@ -467,6 +521,7 @@ int main(int argc, char** argv) {
   if (command == "phonemes") return phonemes_command(rest);
   if (command == "synth") return synth_command(rest);
   if (command == "mbrola") return mbrola_command(rest);
+  if (command == "voice") return voice_command(rest);
   if (command == "say") return say_command(rest);
   if (command == "play") return play_command(rest);
   if (command == "keys") return keys_command(rest);

@@ -1,0 +1,40 @@
+// The speech provider over libespeak-ng. Brazilian Portuguese comes first,
+// then the other Portuguese voices, then the rest in espeak-ng's order.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/speech/speech_provider.h"
+
+namespace zorave::platform::speech {
+
+class EspeakProvider : public SpeechProvider {
+ public:
+  // `data_path` empty: espeak-ng's own default.
+  explicit EspeakProvider(std::string data_path = {}) : data_path_(std::move(data_path)) {}
+  ~EspeakProvider() override;
+  EspeakProvider(const EspeakProvider&) = delete;
+  EspeakProvider& operator=(const EspeakProvider&) = delete;
+
+  std::vector<ProviderVoice> voices() override;
+  int sample_rate() override;
+  int normal_words_per_minute() override { return 175; }
+  bool synthesize(const Utterance& utterance, const Chunk& chunk) override;
+
+  // The order voices are listed in, from their languages.
+  static std::vector<ProviderVoice> ordered(
+      std::vector<std::pair<ProviderVoice, std::string>> voices);
+
+ private:
+  bool ensure_started();
+
+  std::string data_path_;
+  std::mutex mutex_;  // espeak-ng is one engine per process
+  std::optional<bool> started_;
+  int sample_rate_ = 22050;
+};
+
+}  // namespace zorave::platform::speech

@@ -198,11 +198,12 @@ TEST(ZrfalaEndToEnd, EnginesListsThePlatformsVoices) {
   EXPECT_TRUE(lines.starts_with("5 1 Portuguese (Brazil)\n")) << lines.substr(0, 200);
   EXPECT_NE(lines.find("\n54 1 Portuguese (Brazil)\n"), std::string::npos);
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines", "sapi"}), 2);
+  std::filesystem::create_directories(dir / "nada/espeak-ng-data");
   const int code = testing::run({.directory = dir.path(),
                                  .system_directory = dir.path(),
                                  .arguments = {zrfala, "engines"},
                                  .output = out,
-                                 .errors = "",
+                                 .errors = dir / "errors.txt",
                                  .input = "/dev/null",
                                  .environment = {"ESPEAK_DATA_PATH=" + (dir / "nada")}});
   EXPECT_EQ(code, 0);

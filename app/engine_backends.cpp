@@ -30,6 +30,11 @@ EngineBackends installed_engine_backends() {
   // espeak-ng is one engine per process.
   const auto espeak = std::make_shared<platform::speech::EspeakProvider>();
   return {
+      {talk::EngineKind::kSapi4,
+       [espeak](const EngineServices& s) {
+         return sapi::make_sapi4({espeak, synthesis_for(s.platform)}, s.platform, s.console,
+                                 s.player);
+       }},
       sapi5_backend(talk::EngineKind::kSapi5, sapi::kSpeechLib, espeak),
       sapi5_backend(talk::EngineKind::kSapi54, sapi::kSpeechLib54, espeak),
   };

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/platform.h"
-#include "config/configuration.h"
 #include "talk/engine_dispatch.h"
 #include "talk/speech_engine.h"
 
@@ -20,6 +21,8 @@ struct EngineServices {
   platform::Platform& platform;
   console::Console& console;
   config::Configuration& configuration;
+  // Its stop-on-key setting decides whether text is dropped while a key waits.
+  audio::WavePlayer& player;
 };
 
 struct EngineBackend {

@@ -12,29 +12,29 @@ namespace speech = platform::speech;
 template <class Engine>
 class Backend final : public talk::SpeechEngine {
  public:
-  template <class... Args>
+  template <class Make>
   Backend(const SpeechSource& source, platform::Platform& platform, console::Console& console,
-          Args&&... args)
+          Make make)
       : provider_(source.provider),
         router_(console),
         components_(speech::SpeechServices{*provider_, platform.events, platform.clock,
                                            platform.wave_out, router_, source.synthesis}),
-        engine_(std::forward<Args>(args)..., components_, platform, console) {}
+        engine_(make(components_)) {}
 
   bool open(int voice, int speed, int pitch, const std::string& file) override {
-    return engine_.open(voice, speed, pitch, file);
+    return engine_->open(voice, speed, pitch, file);
   }
-  void close() override { engine_.close(); }
-  void speak(const std::string& text) override { engine_.speak(text); }
-  bool busy(bool text_only) override { return engine_.busy(text_only); }
-  void silence() override { engine_.silence(); }
-  std::vector<std::string> voices() override { return engine_.voices(); }
+  void close() override { engine_->close(); }
+  void speak(const std::string& text) override { engine_->speak(text); }
+  bool busy(bool text_only) override { return engine_->busy(text_only); }
+  void silence() override { engine_->silence(); }
+  std::vector<std::string> voices() override { return engine_->voices(); }
 
  private:
   std::shared_ptr<speech::SpeechProvider> provider_;
   ConsoleRouter router_;
   speech::ComponentSystem components_;
-  Engine engine_;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace
@@ -42,7 +42,20 @@ class Backend final : public talk::SpeechEngine {
 std::unique_ptr<talk::SpeechEngine> make_sapi5(Sapi5Classes classes, const SpeechSource& source,
                                                platform::Platform& platform,
                                                console::Console& console) {
-  return std::make_unique<Backend<ZrSapi5>>(source, platform, console, classes);
+  return std::make_unique<Backend<ZrSapi5>>(
+      source, platform, console, [&](speech::ComponentSystem& components) {
+        return std::make_unique<ZrSapi5>(classes, components, platform, console);
+      });
+}
+
+std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,
+                                               platform::Platform& platform,
+                                               console::Console& console,
+                                               const audio::WavePlayer& player) {
+  return std::make_unique<Backend<ZrSapi4>>(
+      source, platform, console, [&](speech::ComponentSystem& components) {
+        return std::make_unique<ZrSapi4>(components, platform, console, player);
+      });
 }
 
 }  // namespace zorave::sapi

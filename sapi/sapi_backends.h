@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/speech/speech_provider.h"
 #include "platform/speech/voice_channel.h"
+#include "sapi/zrsapi4.h"
 #include "sapi/zrsapi5.h"
 #include "talk/speech_engine.h"
 
@@ -20,6 +21,10 @@ struct SpeechSource {
   platform::speech::Synthesis synthesis = platform::speech::Synthesis::kWorkerThread;
 };
 
+std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,
+                                               platform::Platform& platform,
+                                               console::Console& console,
+                                               const audio::WavePlayer& player);
 std::unique_ptr<talk::SpeechEngine> make_sapi5(Sapi5Classes classes, const SpeechSource& source,
                                                platform::Platform& platform,
                                                console::Console& console);

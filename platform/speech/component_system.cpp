@@ -1,10 +1,21 @@
 #include "platform/speech/component_system.h"
 
+#include "platform/speech/engine4_objects.h"
 #include "platform/speech/voice5_objects.h"
 
 namespace zorave::platform::speech {
 
 ComponentSystem::ComponentSystem(const SpeechServices& services) : services_(services) {
+  add_class(sapi4::kEnumeratorClass, sapi4::kEnumInterface, [](const SpeechServices& s) -> void* {
+    return static_cast<TtsEnum*>(make_enumerator(s));
+  });
+  add_class(
+      sapi4::kAudioDestFileClass, sapi4::kAudioFileInterface,
+      [](const SpeechServices& s) -> void* { return static_cast<AudioFile*>(make_audio_file(s)); });
+  add_class(sapi4::kMMAudioDestClass, sapi4::kMultiMediaDeviceInterface,
+            [](const SpeechServices&) -> void* {
+              return static_cast<AudioMultiMediaDevice*>(make_multimedia_device());
+            });
   // Both speech libraries are provided by the same voices, each class
   // making objects of its own.
   for (const Guid& voice : {sapi5::kVoiceClass, sapi5::kVoiceClass54}) {

@@ -1,10 +1,9 @@
 #include "platform/speech/voice5_objects.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "riff/wave_format.h"
+#include "platform/speech/wav_file_sink.h"
 
 namespace zorave::platform::speech {
 namespace {
@@ -34,49 +33,22 @@ class Tokens final : public RefCounted<SpeechObjectTokens> {
   std::vector<ProviderVoice> voices_;
 };
 
-class FileStream final : public RefCounted<SpeechFileStream>, public SampleSink {
+class FileStream final : public RefCounted<SpeechFileStream> {
  public:
   explicit FileStream(const SpeechServices& services) : services_(services) {}
-  ~FileStream() override { close(); }
 
   Result open(std::string_view file_name, int32_t mode, bool) override {
     if (mode != sapi5::kCreateForWrite) return result::kInvalidArgument;
-    close();
-    file_ = std::fopen(std::string(file_name).c_str(), "wb");
-    if (file_ == nullptr) return result::kCannotWrite;
-    format_ = {static_cast<uint32_t>(services_.provider.sample_rate()), 16, 1};
-    data_bytes_ = 0;
-    return write_header() ? result::kOk : result::kCannotWrite;
+    return file_.open(std::string(file_name), services_.provider.sample_rate())
+               ? result::kOk
+               : result::kCannotWrite;
   }
-  Result close() override {
-    if (file_ == nullptr) return result::kOk;
-    const bool written = std::fseek(file_, 0, SEEK_SET) == 0 && write_header();
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return written && closed ? result::kOk : result::kCannotWrite;
-  }
-  void write(std::span<const int16_t> samples) override {
-    if (file_ == nullptr) return;
-    for (const int16_t sample : samples) {
-      const auto value = static_cast<uint16_t>(sample);
-      const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF),
-                                static_cast<uint8_t>(value >> 8)};
-      if (std::fwrite(bytes, 1, 2, file_) != 2) return;
-      data_bytes_ += 2;
-    }
-  }
+  Result close() override { return file_.close() ? result::kOk : result::kCannotWrite; }
+  SampleSink& sink() { return file_; }
 
  private:
-  bool write_header() {
-    uint8_t header[riff::kHeaderSize];
-    riff::write_header(std::span<uint8_t, riff::kHeaderSize>(header), data_bytes_, format_);
-    return std::fwrite(header, 1, sizeof header, file_) == sizeof header;
-  }
-
   SpeechServices services_;
-  std::FILE* file_ = nullptr;
-  riff::PcmFormat format_;
-  uint32_t data_bytes_ = 0;
+  WavFileSink file_;
 };
 
 class Voice;
@@ -141,7 +113,7 @@ class Voice final : public RefCounted<SpeechVoice>, private ChannelListener {
     if (own != nullptr) own->add_ref();
     if (stream_ != nullptr) stream_->release();
     stream_ = own;
-    channel_.set_sink(own);
+    channel_.set_sink(own != nullptr ? &own->sink() : nullptr);
     return result::kOk;
   }
 

@@ -38,9 +38,8 @@ int run_remalot(const testing::TempDir& dir) {
 // absolute value of its 16-bit samples.
 double loudness(const std::string& wav, uint64_t from_ms, uint64_t to_ms) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(wav.data());
-  const riff::PcmFormat format = riff::read_format(
-      std::span<const uint8_t, riff::kPcmFormatSize>(bytes + riff::kFormatOffset,
-                                                     riff::kPcmFormatSize));
+  const riff::PcmFormat format = riff::read_format(std::span<const uint8_t, riff::kPcmFormatSize>(
+      bytes + riff::kFormatOffset, riff::kPcmFormatSize));
   EXPECT_EQ(format.bits_per_sample, 16);
   const uint64_t rate = format.bytes_per_second();
   const size_t first = riff::kHeaderSize + from_ms * rate / 1000 / 2 * 2;
@@ -58,8 +57,7 @@ TEST(EngineEndToEnd, PromptsWithoutRecordingsAreSpokenByTheEngine) {
   prepare(dir, "lista.txt{Enter}carta.txt{Enter}Reuni\u00e3o{Enter}");
   ASSERT_EQ(run_remalot(dir), 0);
   const std::string log = read_file(dir / "sound.log");
-  EXPECT_NE(log.find(" engine Nome do arquivo com a lista de pessoas\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find(" engine Nome do arquivo com a lista de pessoas\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" engine Programa terminado\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(" synth "), std::string::npos) << log;
   const std::string wav = read_file(dir / "heard.wav");
@@ -73,8 +71,9 @@ TEST(EngineEndToEnd, AKeyCutsTheEnginesSpeechShort) {
   prepare(dir, "{+400}lista.txt{Enter}carta.txt{Enter}Reuni\u00e3o{Enter}");
   ASSERT_EQ(run_remalot(dir), 0);
   const std::string log = read_file(dir / "sound.log");
-  EXPECT_NE(log.find("200 engine Nome do arquivo com a lista de pessoas\n400 key 108\n400 silence\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("200 engine Nome do arquivo com a lista de pessoas\n400 key 108\n400 silence\n"),
+      std::string::npos)
       << log;
   const std::string wav = read_file(dir / "heard.wav");
   EXPECT_GT(loudness(wav, 200, 400), 300.0);

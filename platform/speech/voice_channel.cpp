@@ -49,14 +49,19 @@ void VoiceChannel::speak(Utterance utterance) {
   {
     std::lock_guard lock(mutex_);
     job = Job{generation_, std::move(utterance)};
-    if (services_.synthesis == Synthesis::kWorkerThread) jobs_.push_back(job);
   }
+  // Told before the text goes to the worker, so that the next pump hears of
+  // it however long the worker takes to begin.
+  post(kTextStarted, job.generation);
   if (services_.synthesis == Synthesis::kInline) return run(job);
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
   wake_.notify_all();
 }
 
 void VoiceChannel::run(const Job& job) {
-  post(kTextStarted, job.generation);
   const auto current = [&] {
     std::lock_guard lock(mutex_);
     return generation_ == job.generation && !stopping_;

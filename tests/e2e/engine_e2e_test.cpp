@@ -86,5 +86,40 @@ TEST(EngineEndToEnd, AKeyCutsTheEnginesSpeechShort) {
   EXPECT_GT(loudness(wav, 500, 1500), 300.0);
 }
 
+// The seconds of sound of a WAV file zrfala wrote through an engine.
+double engine_seconds(const testing::TempDir& dir, const std::string& type,
+                      const std::string& text) {
+  const std::string out = dir / ("fala" + type + ".wav");
+  EXPECT_EQ(testing::run_in(dir.path(), dir.path(),
+                            {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", text, "--engine", type,
+                             "--engine-out", out}),
+            0);
+  const std::string wav = read_file(out);
+  if (wav.size() < riff::kHeaderSize) return 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(wav.data());
+  EXPECT_EQ(riff::read_u32(bytes + 40), wav.size() - riff::kHeaderSize);
+  const riff::PcmFormat format = riff::read_format(std::span<const uint8_t, riff::kPcmFormatSize>(
+      bytes + riff::kFormatOffset, riff::kPcmFormatSize));
+  return static_cast<double>(wav.size() - riff::kHeaderSize) /
+         static_cast<double>(format.bytes_per_second());
+}
+
+TEST(EngineEndToEnd, EngineOutWritesAWaveFileAsLongAsTheText) {
+  testing::TempDir dir;
+  prepare(dir, "");
+  for (const std::string type : {"4", "5", "54"}) {
+    const double short_text = engine_seconds(dir, type, "Bom dia.");
+    const double long_text = engine_seconds(
+        dir, type, "Bom dia. Este texto tem muitas palavras e leva bem mais tempo para ser dito.");
+    EXPECT_GT(short_text, 0.3) << type;
+    EXPECT_LT(short_text, 2.0) << type;
+    EXPECT_GT(long_text, 3 * short_text) << type;
+  }
+  EXPECT_EQ(testing::run_in(dir.path(), dir.path(),
+                            {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine", "5",
+                             "--engine-out", dir / "no/such/dir.wav"}),
+            1);
+}
+
 }  // namespace
 }  // namespace zorave

@@ -353,7 +353,8 @@ std::string take_engine(Words& words, EngineChoice& engine) {
   if (std::string error = take_number(words, "--engine", type, given); !error.empty()) return error;
   if (given) engine.type = type;
   if (out) engine.out = *out;
-  if (!given && (tuned || out)) return "--voice, --engine-speed, --pitch and --engine-out need --engine";
+  if (!given && (tuned || out))
+    return "--voice, --engine-speed, --pitch and --engine-out need --engine";
   return "";
 }
 

@@ -27,7 +27,14 @@ void ZrSapi5::release() {
   voice_ = nullptr;
 }
 
-bool ZrSapi5::open(int voice, int speed, int, const std::string& output_wave_file) {
+bool ZrSapi5::open(int voice, int speed, int pitch, const std::string& output_wave_file) {
+  // A failed open keeps nothing: no voice object, no worker of its own.
+  if (open_voice(voice, speed, pitch, output_wave_file)) return true;
+  release();
+  return false;
+}
+
+bool ZrSapi5::open_voice(int voice, int speed, int, const std::string& output_wave_file) {
   if (!create_voice()) return false;
   speech::SpeechObjectTokens* tokens = nullptr;
   if (!speech::succeeded(voice_->get_voices("", "", &tokens)) || tokens == nullptr) return false;

@@ -49,6 +49,7 @@ class ZrSapi5 final : public talk::SpeechEngine {
   std::vector<std::string> voices() override;
 
  private:
+  bool open_voice(int voice, int speed, int pitch, const std::string& output_wave_file);
   bool create_voice();
   void release();
 

@@ -3,6 +3,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace zorave::platform::speech {
 namespace {
@@ -31,25 +32,40 @@ int rank(const std::string& language) {
   return 2;
 }
 
-}  // namespace
+// espeak-ng is one engine per process, and once ended it cannot be started
+// again (its ending then waits for a thread that is gone): it is started
+// once, by the first provider that needs it, and left to the end of the
+// process. Every call into it holds the one lock.
+struct Library {
+  std::mutex mutex;
+  std::optional<bool> started;
+  int sample_rate = 22050;
+};
 
-EspeakProvider::~EspeakProvider() {
-  std::lock_guard lock(mutex_);
-  if (started_.value_or(false)) espeak_Terminate();
+Library& library() {
+  static Library shared;
+  return shared;
 }
 
+}  // namespace
+
+EspeakProvider::EspeakProvider(std::string data_path)
+    : data_path_(std::move(data_path)), mutex_(library().mutex) {}
+
 bool EspeakProvider::ensure_started() {
-  if (!started_) {
+  Library& shared = library();
+  if (!shared.started) {
     const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0,
                                        data_path_.empty() ? nullptr : data_path_.c_str(),
                                        espeakINITIALIZE_DONT_EXIT);
-    started_ = rate > 0;
+    shared.started = rate > 0;
     if (rate > 0) {
-      sample_rate_ = rate;
+      shared.sample_rate = rate;
       espeak_SetSynthCallback(on_samples);
     }
   }
-  return *started_;
+  sample_rate_ = shared.sample_rate;
+  return *shared.started;
 }
 
 std::vector<ProviderVoice> EspeakProvider::ordered(

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@ namespace zorave::platform::speech {
 
 class EspeakProvider : public SpeechProvider {
  public:
-  // `data_path` empty: espeak-ng's own default.
-  explicit EspeakProvider(std::string data_path = {}) : data_path_(std::move(data_path)) {}
-  ~EspeakProvider() override;
+  // `data_path` empty: espeak-ng's own default. The first provider that
+  // starts espeak-ng decides its data for the whole process.
+  explicit EspeakProvider(std::string data_path = {});
   EspeakProvider(const EspeakProvider&) = delete;
   EspeakProvider& operator=(const EspeakProvider&) = delete;
 
@@ -32,8 +31,7 @@ class EspeakProvider : public SpeechProvider {
   bool ensure_started();
 
   std::string data_path_;
-  std::mutex mutex_;  // espeak-ng is one engine per process
-  std::optional<bool> started_;
+  std::mutex& mutex_;  // the process's one lock of espeak-ng
   int sample_rate_ = 22050;
 };
 

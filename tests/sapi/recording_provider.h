@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/speech/speech_provider.h"
+#include "platform/virtual/virtual_wave_out.h"
 
 namespace zorave::testing {
 
@@ -31,5 +32,12 @@ class RecordingProvider : public platform::speech::SpeechProvider {
       {"Alfa", "alfa"}, {"Beta", "beta"}, {"Gama", "gama"}};
   std::vector<platform::speech::Utterance> spoken;
 };
+
+// The bytes the virtual device has made heard so far.
+inline size_t heard_bytes(const platform::VirtualWaveOut& device) {
+  size_t heard = 0;
+  for (const auto& buffer : device.played()) heard += buffer.heard;
+  return heard;
+}
 
 }  // namespace zorave::testing

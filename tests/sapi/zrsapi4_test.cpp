@@ -33,11 +33,7 @@ struct Sapi4Fixture {
   }
   talk::SpeechEngine& engine() { return *family->engines().backends().at(EngineKind::kSapi4); }
   uint64_t now() { return family.simulation().clock().elapsed_ms(); }
-  size_t heard_bytes() {
-    size_t heard = 0;
-    for (const auto& buffer : family.simulation().wave_out().played()) heard += buffer.heard;
-    return heard;
-  }
+  size_t heard_bytes() { return testing::heard_bytes(family.simulation().wave_out()); }
 };
 
 TEST(ZrSapi4, VoiceNumberSpeedAndPitch) {

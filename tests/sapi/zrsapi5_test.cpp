@@ -54,11 +54,7 @@ struct Sapi5Fixture {
     for (const auto& m : kept) family.simulation().events().post(m);
     return count;
   }
-  size_t heard_bytes() {
-    size_t heard = 0;
-    for (const auto& buffer : family.simulation().wave_out().played()) heard += buffer.heard;
-    return heard;
-  }
+  size_t heard_bytes() { return testing::heard_bytes(family.simulation().wave_out()); }
 };
 
 TEST(ZrSapi5, VoiceNumbersAndRates) {

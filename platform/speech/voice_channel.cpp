@@ -125,7 +125,9 @@ void VoiceChannel::on_chunk(uint32_t generation) {
   Chunk chunk;
   {
     std::lock_guard lock(mutex_);
-    if (chunks_.empty() || chunks_.front().generation != generation) return;
+    // A worker that had not yet heard of a purge may have left older ones.
+    while (!chunks_.empty() && chunks_.front().generation != generation) chunks_.pop_front();
+    if (chunks_.empty()) return;
     chunk = std::move(chunks_.front());
     chunks_.pop_front();
   }

@@ -1,19 +1,51 @@
 #include "app/engine_backends.h"
 
 #include "mbrolavoice/utts_teruna.h"
+#include "platform/speech/espeak_provider.h"
+#include "platform/virtual/virtual_clock.h"
+#include "sapi/sapi_backends.h"
 
 namespace zorave::app {
+namespace {
+
+// On the virtual platform time runs only while the program sleeps, so the
+// engines synthesize on the program's own thread there, in virtual time.
+platform::speech::Synthesis synthesis_for(const platform::Platform& platform) {
+  return dynamic_cast<const platform::VirtualClock*>(&platform.clock) != nullptr
+             ? platform::speech::Synthesis::kInline
+             : platform::speech::Synthesis::kWorkerThread;
+}
+
+EngineBackend sapi5_backend(talk::EngineKind kind, sapi::Sapi5Classes classes,
+                            std::shared_ptr<platform::speech::SpeechProvider> provider) {
+  return {kind, [classes, provider](const EngineServices& s) {
+            return sapi::make_sapi5(classes, {provider, synthesis_for(s.platform)}, s.platform,
+                                    s.console);
+          }};
+}
+
+}  // namespace
 
 EngineBackends installed_engine_backends() {
-  // Each back-end adds its entry here: {kind, [](const EngineServices& s) {...}}.
-  EngineBackends backends;
-  backends.push_back({talk::EngineKind::kMbrolaVoice, [](const EngineServices& s) {
-                        return std::make_unique<mbrolavoice::TerunaEngine>(
-                            mbrolavoice::VoiceServices{s.platform, s.configuration, s.player,
-                                                       s.console, s.announce},
-                            mbrolavoice::installed_voice_defaults());
-                      }});
-  return backends;
+  // Every back-end over the platform's speech engines shares one provider:
+  // espeak-ng is one engine per process.
+  const auto espeak = std::make_shared<platform::speech::EspeakProvider>();
+  return {
+      {talk::EngineKind::kSapi4,
+       [espeak](const EngineServices& s) {
+         return sapi::make_sapi4({espeak, synthesis_for(s.platform)}, s.platform, s.console,
+                                 s.player);
+       }},
+      sapi5_backend(talk::EngineKind::kSapi5, sapi::kSpeechLib, espeak),
+      sapi5_backend(talk::EngineKind::kSapi54, sapi::kSpeechLib54, espeak),
+      {talk::EngineKind::kMbrolaVoice,
+       [](const EngineServices& s) {
+         return std::make_unique<mbrolavoice::TerunaEngine>(
+             mbrolavoice::VoiceServices{s.platform, s.configuration, s.player, s.console,
+                                        s.announce},
+             mbrolavoice::installed_voice_defaults());
+       }},
+  };
 }
 
 std::vector<std::string> engine_voice_lines(const talk::EngineDispatch& engines) {

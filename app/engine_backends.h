@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "console/console.h"
 #include "platform/platform.h"
-#include "config/configuration.h"
 #include "talk/engine_dispatch.h"
 #include "talk/speech_engine.h"
 
@@ -22,6 +22,7 @@ struct EngineServices {
   platform::Platform& platform;
   console::Console& console;
   config::Configuration& configuration;
+  // Its stop-on-key setting decides whether text is dropped while a key waits.
   audio::WavePlayer& player;
   // Says a message of a back-end aloud with the built-in synthesizer and
   // writes it to the sound log (a message box alone is not seen).

@@ -219,10 +219,26 @@ void Console::dispatch(const Message& message) {
       break;
     case MessageType::WaveDone:
       if (wave_done_hook_) wave_done_hook_(message.param1, message.param2);
+      for (size_t k = 0; k < notify_targets_.size(); ++k)
+        notify_targets_[k].on_buffer(message.param1);
+      break;
+    case MessageType::EngineNotify:
+      for (size_t k = 0; k < notify_targets_.size(); ++k) {
+        if (notify_targets_[k].id == message.param1) notify_targets_[k].on_notify(message.param2);
+      }
       break;
     default:
       break;
   }
+}
+
+uintptr_t Console::add_notify_target(NotifyTarget on_notify, BufferTarget on_buffer) {
+  notify_targets_.push_back({++next_target_, std::move(on_notify), std::move(on_buffer)});
+  return next_target_;
+}
+
+void Console::remove_notify_target(uintptr_t id) {
+  std::erase_if(notify_targets_, [id](const Target& target) { return target.id == id; });
 }
 
 void Console::report_untypable() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/player_host.h"
 #include "console/console_window.h"
@@ -100,6 +101,13 @@ class Console final : public audio::PlayerHost, private ScreenView {
 
   platform::DateTime get_date_time() const { return platform_.clock.local_time(); }
   void set_wave_out_done_hook(WaveDoneHook hook) override { wave_done_hook_ = std::move(hook); }
+  // Engine objects registered for their notifications: each hears the
+  // EngineNotify messages posted to its id and every wave-out buffer that
+  // comes back (the wave player's hook hears them too).
+  using NotifyTarget = std::function<void(uintptr_t event)>;
+  using BufferTarget = std::function<void(uintptr_t tag)>;
+  uintptr_t add_notify_target(NotifyTarget on_notify, BufferTarget on_buffer);
+  void remove_notify_target(uintptr_t id);
   bool window_created() const { return window_.created(); }
 
  private:
@@ -132,6 +140,13 @@ class Console final : public audio::PlayerHost, private ScreenView {
   Keyboard keyboard_{queue_};
   ToneSounder tones_;
   WaveDoneHook wave_done_hook_;
+  struct Target {
+    uintptr_t id;
+    NotifyTarget on_notify;
+    BufferTarget on_buffer;
+  };
+  std::vector<Target> notify_targets_;
+  uintptr_t next_target_ = 0;
   std::function<void(uint8_t)> key_observer_;
   std::function<void()> untypable_hook_;
   bool untypable_typed_ = false;

@@ -24,6 +24,9 @@ enum class MessageType : uint16_t {
   WaveDone,  // a wave-out buffer came back; param1 names it
   SilenceWake = 1123,
   WakeUp = 2980,
+  // A speech engine object's notification: param1 names the object that
+  // registered for it, param2 the notification.
+  EngineNotify = 2990,
 };
 
 // Modifier state at the time of a key message.

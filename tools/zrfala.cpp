@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -61,6 +62,9 @@ constexpr char kUsageRest[] =
     "                          (database: MBROLA_DB of [TERUNATTS] unless given)\n"
     "  say TEXT [--speed N]    speaks TEXT as the programs do (engine or built-in synthesizer),\n"
     "                          at speed 1 to 5 (default: the speed of the settings)\n"
+    "    [--engine TYPE [--voice N] [--engine-speed S] [--pitch P] [--engine-out FILE.wav]]\n"
+    "                          through the speech engine of that TIPOSAPI type instead, with\n"
+    "                          its voice, speed and pitch; --engine-out: into a WAV file\n"
     "  play FILE... [--quick] [--cut]\n"
     "                          plays WAV files (--quick: 1.5 times their rate; --cut: every\n"
     "                          other pitch period of mono sound dropped)\n"
@@ -410,9 +414,72 @@ std::string one_text(const app::CommandLine& line) {
   return "";
 }
 
+// The engine say speaks through, when --engine names one.
+struct EngineChoice {
+  std::optional<int> type;
+  int voice = 0;
+  int speed = 0;
+  int pitch = 0;
+  std::string out;  // UTF-8; empty: the sound device
+};
+
+// The whole-number value of `option`, left as it is when not given.
+std::string take_number(Words& words, const std::string& option, int& number, bool& given) {
+  std::optional<std::string> text;
+  if (!take_value(words, option, text)) return option + " needs a number";
+  given = text.has_value();
+  if (!text) return "";
+  const char* end = text->data() + text->size();
+  const auto [at, error] = std::from_chars(text->data(), end, number);
+  if (error != std::errc() || at != end) return "not a number for " + option + ": " + *text;
+  return "";
+}
+
+std::string take_engine(Words& words, EngineChoice& engine) {
+  int type = 0;
+  bool given = false;
+  bool tuned = false;
+  for (const auto& [option, value] : {std::pair<std::string, int*>{"--voice", &engine.voice},
+                                      {"--engine-speed", &engine.speed},
+                                      {"--pitch", &engine.pitch}}) {
+    bool this_one = false;
+    if (std::string error = take_number(words, option, *value, this_one); !error.empty()) {
+      return error;
+    }
+    tuned = tuned || this_one;
+  }
+  std::optional<std::string> out;
+  if (!take_value(words, "--engine-out", out) || (out && out->empty())) {
+    return "--engine-out needs a file name";
+  }
+  if (std::string error = take_number(words, "--engine", type, given); !error.empty()) return error;
+  if (given) engine.type = type;
+  if (out) engine.out = *out;
+  if (!given && (tuned || out))
+    return "--voice, --engine-speed, --pitch and --engine-out need --engine";
+  return "";
+}
+
+// Opens the engine say was asked for in place of the one of the settings;
+// false, with a line on standard error, when it cannot be opened.
+bool open_chosen_engine(app::Family& family, const EngineChoice& engine) {
+  talk::EngineDispatch& engines = family.engines();
+  if (engines.engine_active()) engines.engine_close();
+  if (engines.engine_open(engine.voice, engine.speed, engine.pitch,
+                          platform::utf8_to_cp1252(engine.out), *engine.type)) {
+    return true;
+  }
+  failure("the speech engine of type " + std::to_string(*engine.type) + " cannot be opened");
+  return false;
+}
+
 int say_command(Words words) {
   int speed = 0;
   if (const std::string error = take_speed(words, speed); !error.empty()) {
+    return usage_error(error);
+  }
+  EngineChoice engine;
+  if (const std::string error = take_engine(words, engine); !error.empty()) {
     return usage_error(error);
   }
   app::SoundDeviceWatch device;
@@ -429,6 +496,9 @@ int say_command(Words words) {
                             }
                             family.synthesizer().release_synthesizer();
                             family.speech().speech_start_up(speed, "");
+                            if (engine.type && !open_chosen_engine(family, engine)) {
+                              process.end_program(kFailureExitCode);
+                            }
                             family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
                             family.speech().speech_shutdown();
                             if (device.refusal() != 0) {

@@ -187,13 +187,27 @@ TEST(ZrfalaEndToEnd, ConfigPrintsTheLookedUpValue) {
   EXPECT_EQ(read_file(out), "/opt/q/som/\n");
 }
 
-TEST(ZrfalaEndToEnd, EnginesSaysWhenNoVoiceIsInstalled) {
+// The platform's voices are listed for both speech libraries, Brazilian
+// Portuguese first; without espeak-ng's data there are none.
+TEST(ZrfalaEndToEnd, EnginesListsThePlatformsVoices) {
   testing::TempDir dir;
   const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
   const std::string out = dir / "out.txt";
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines"}, out), 0);
-  EXPECT_EQ(read_file(out), "no speech engine voices are installed\n");
+  const std::string lines = read_file(out);
+  EXPECT_TRUE(lines.starts_with("5 1 Portuguese (Brazil)\n")) << lines.substr(0, 200);
+  EXPECT_NE(lines.find("\n54 1 Portuguese (Brazil)\n"), std::string::npos);
   EXPECT_EQ(run_in(dir.path(), dir.path(), {zrfala, "engines", "sapi"}), 2);
+  std::filesystem::create_directories(dir / "nada/espeak-ng-data");
+  const int code = testing::run({.directory = dir.path(),
+                                 .system_directory = dir.path(),
+                                 .arguments = {zrfala, "engines"},
+                                 .output = out,
+                                 .errors = dir / "errors.txt",
+                                 .input = "/dev/null",
+                                 .environment = {"ESPEAK_DATA_PATH=" + (dir / "nada")}});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_file(out), "no speech engine voices are installed\n");
 }
 
 // Named files that are not regular files are refused at once instead of

@@ -1,0 +1,77 @@
+// The SAPI 4 back-end: the engine operations over a SAPI 4 engine of the
+// platform, its audio going to the sound device or into a file, and what
+// the engine does learnt from two notification objects it calls back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/wave_player.h"
+#include "console/console.h"
+#include "platform/platform.h"
+#include "platform/speech/component_system.h"
+#include "platform/speech/engine4.h"
+#include "talk/speech_engine.h"
+
+namespace zorave::sapi {
+
+class ZrSapi4 final : public talk::SpeechEngine {
+ public:
+  static constexpr uint32_t kClassContext = 7;
+  static constexpr size_t kCopyBufferSize = 64000;
+  static constexpr uint32_t kPendingDelayMs = 20;
+  static constexpr uint32_t kSilenceBeforeResetMs = 50;
+  static constexpr uint32_t kSilenceAfterResetMs = 150;
+
+  // What the two notification objects keep up to date.
+  struct Counters {
+    int buffers_pending = 0;
+    bool audio_playing = false;
+  };
+
+  ZrSapi4(platform::speech::ComponentSystem& components, platform::Platform& platform,
+          console::Console& console, const audio::WavePlayer& player)
+      : components_(components), platform_(platform), console_(console), player_(player) {}
+  ~ZrSapi4() override { close(); }
+  ZrSapi4(const ZrSapi4&) = delete;
+  ZrSapi4& operator=(const ZrSapi4&) = delete;
+
+  bool open(int voice, int speed, int pitch, const std::string& output_wave_file) override;
+  void close() override;
+  void speak(const std::string& text) override;
+  bool busy(bool text_only) override;
+  void silence() override;
+  std::vector<std::string> voices() override;
+
+  const Counters& counters() const { return *counters_; }
+
+ private:
+  template <class T>
+  T* create(const platform::speech::Guid& class_id, const platform::speech::Guid& interface_id);
+  bool open_destination();
+  bool select_mode(int voice);
+  void set_attributes(int speed, int pitch);
+  // Releases what a failed open made; always false.
+  bool fail(const std::string& directory);
+
+  platform::speech::ComponentSystem& components_;
+  platform::Platform& platform_;
+  console::Console& console_;
+  const audio::WavePlayer& player_;
+
+  std::string file_name_;
+  bool file_mode_ = false;
+  platform::speech::AudioFile* file_destination_ = nullptr;
+  platform::speech::AudioMultiMediaDevice* device_destination_ = nullptr;
+  platform::speech::TtsEnum* enumerator_ = nullptr;
+  std::unique_ptr<platform::speech::TtsModeInfo> mode_;
+  platform::speech::TtsCentral* engine_ = nullptr;
+  uint32_t key_ = 0;
+  platform::speech::TtsNotifySink* notify_sink_ = nullptr;
+  platform::speech::TtsBufNotifySink* buffer_sink_ = nullptr;
+  std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
+  std::vector<char> copy_buffer_ = std::vector<char>(kCopyBufferSize);
+};
+
+}  // namespace zorave::sapi

@@ -1,0 +1,65 @@
+// The SAPI 5 back-ends: the engine operations over a SAPI 5 voice and, for
+// speaking into a file, its file stream. Engine types 5 and 54 are this one
+// class over the two speech libraries' class identifiers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/platform.h"
+#include "platform/speech/component_system.h"
+#include "platform/speech/voice5.h"
+#include "talk/speech_engine.h"
+
+namespace zorave::sapi {
+
+// The classes one speech library offers.
+struct Sapi5Classes {
+  platform::speech::Guid voice;
+  platform::speech::Guid file_stream;
+};
+inline constexpr Sapi5Classes kSpeechLib{platform::speech::sapi5::kVoiceClass,
+                                         platform::speech::sapi5::kFileStreamClass};
+inline constexpr Sapi5Classes kSpeechLib54{platform::speech::sapi5::kVoiceClass54,
+                                           platform::speech::sapi5::kFileStreamClass54};
+
+class ZrSapi5 final : public talk::SpeechEngine {
+ public:
+  static constexpr uint32_t kClassContext = 7;
+  static constexpr int32_t kEventInterests = 33790;
+  static constexpr int32_t kSpeakFlags = 17;
+  static constexpr int32_t kSilenceFlags = 2;
+  static constexpr uint32_t kBusyWaitMs = 20;
+  static constexpr uint32_t kSilenceDelayMs = 50;
+  static constexpr uint32_t kCloseDelayMs = 300;
+
+  ZrSapi5(Sapi5Classes classes, platform::speech::ComponentSystem& components,
+          platform::Platform& platform, console::Console& console)
+      : classes_(classes), components_(components), platform_(platform), console_(console) {}
+  ~ZrSapi5() override { release(); }
+  ZrSapi5(const ZrSapi5&) = delete;
+  ZrSapi5& operator=(const ZrSapi5&) = delete;
+
+  bool open(int voice, int speed, int pitch, const std::string& output_wave_file) override;
+  void close() override;
+  void speak(const std::string& text) override;
+  bool busy(bool text_only) override;
+  void silence() override;
+  std::vector<std::string> voices() override;
+
+ private:
+  bool open_voice(int voice, int speed, int pitch, const std::string& output_wave_file);
+  bool create_voice();
+  void release();
+
+  Sapi5Classes classes_;
+  platform::speech::ComponentSystem& components_;
+  platform::Platform& platform_;
+  console::Console& console_;
+  platform::speech::SpeechVoice* voice_ = nullptr;
+  platform::speech::SpeechFileStream* stream_ = nullptr;
+  platform::speech::SpeakCompleteHandle* complete_ = nullptr;
+};
+
+}  // namespace zorave::sapi

@@ -38,6 +38,12 @@ TEST(DiphoneBuilder, CarriersPlaceThePairInAWord) {
   EXPECT_EQ(inside.right, 3);
   EXPECT_EQ(carrier_for({"_", "x"}).text, "[[Sat'a]]");
   EXPECT_EQ(carrier_for({"m2", "_"}).text, "[[t'au~]]");
+  // Where espeak-ng merges a consonant and a glide inside a word, the pair
+  // is tried again at the end of a word, the glide as a reduced vowel.
+  std::vector<std::string> texts;
+  for (const Carrier& c : carriers_for({"lh", "w"})) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"[[t'aLwa]]", "[[t'aLw]]", "[[t'aLU]]"}));
+  EXPECT_EQ(carriers_for({"_", "a"}).size(), 1u);
 }
 
 TEST(DiphoneBuilder, PitchMarksFallOnEveryPeriodOfVoicedSoundOnly) {

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "riff/wave_format.h"
 #include "tests/support/run_program.h"
@@ -50,6 +54,65 @@ TEST(KitVoice, SpeaksAQuestionThroughTheKitsLibraryIntoAWaveFile) {
   EXPECT_GT(seconds, 0.8);
   EXPECT_LT(seconds, 3.0);
   EXPECT_GT(loudness(wav), 300.0);
+}
+
+// Every pair of phonemes the voice makes of words, next to each other or to
+// the silence around a word, is a diphone of the kit's database.
+TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
+  std::ifstream list("/usr/share/dict/brazilian");
+  std::string words;
+  size_t count = 0;
+  for (std::string word; std::getline(list, word); ++count) {
+    if (count % 97 == 0) words += word + " ";
+  }
+  ASSERT_GT(words.size(), 10000u);
+  testing::TempDir dir;
+  const std::string out = dir / "phonemes.txt";
+  ASSERT_EQ(
+      testing::run_in(
+          dir.path(), kKit,
+          {std::string(ZORAVE_BIN_DIR) + "/zrfala", "voice", words, "--stage", "phonemes"}, out),
+      0);
+  // One phoneme a line, "__" for a pause, ";" lines between words.
+  std::set<std::pair<std::string, std::string>> made;
+  std::string before = "_";
+  std::istringstream lines(read_file(out));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    std::string name = line.substr(line.find_first_not_of('>'));
+    if (name == "__") name = "_";
+    made.emplace(before, name);
+    before = name;
+  }
+  made.emplace(before, "_");
+  std::set<std::pair<std::string, std::string>> held;
+  std::istringstream dfn(read_file(kKit + "/terunatts/portug.dfn"));
+  for (std::string line; std::getline(dfn, line);) {
+    std::istringstream fields(line);
+    std::string first, second;
+    if (line.empty() || line[0] == ';' || !(fields >> first >> second)) continue;
+    held.emplace(first, second);
+  }
+  // The pairs espeak-ng joins into one sound (an affricate) cannot be cut
+  // from it; the builder's report names them, and the voice's bridge
+  // carries them.
+  std::set<std::pair<std::string, std::string>> unrenderable;
+  std::istringstream report(read_file(ZORAVE_DIPHONE_REPORT));
+  for (std::string line; std::getline(report, line);) {
+    const size_t dash = line.find('-');
+    if (line.rfind("  ", 0) != 0 || dash == std::string::npos) continue;
+    unrenderable.emplace(line.substr(2, dash - 2),
+                         line.substr(dash + 1, line.find(' ', dash) - dash - 1));
+  }
+  ASSERT_GT(made.size(), 300u);
+  for (const auto& pair : made) {
+    EXPECT_TRUE(held.count(pair) == 1 || unrenderable.count(pair) == 1)
+        << pair.first << "-" << pair.second;
+  }
+  // Those are rare: most words make none of them.
+  size_t rare = 0;
+  for (const auto& pair : made) rare += unrenderable.count(pair);
+  EXPECT_LE(rare, 3u);
 }
 
 }  // namespace

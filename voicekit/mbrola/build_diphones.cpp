@@ -146,15 +146,17 @@ int run(int argc, char** argv) {
       diphones.push_back(silence_diphone());
       continue;
     }
-    const Carrier carrier = carrier_for(pair);
-    Rendering r;
     std::optional<db::DiphoneRecording> cut;
-    if (render(voice, carrier.text, r, error))
-      cut = cut_diphone(pair, carrier, r.samples, r.marks, period, kSilence);
+    for (const Carrier& carrier : carriers_for(pair)) {
+      Rendering r;
+      if (render(voice, carrier.text, r, error))
+        cut = cut_diphone(pair, carrier, r.samples, r.marks, period, kSilence);
+      if (cut) break;
+    }
     if (cut) {
       diphones.push_back(std::move(*cut));
     } else {
-      missing.push_back(pair.first + "-" + pair.second + " (" + carrier.text + ")");
+      missing.push_back(pair.first + "-" + pair.second + " (" + carrier_for(pair).text + ")");
     }
   }
   match_levels(diphones, kEdge);

@@ -61,6 +61,16 @@ Carrier carrier_for(const DiphonePair& pair) {
   return {"[[t'a" + a + b + "a]]", 5, 2, 3};
 }
 
+std::vector<Carrier> carriers_for(const DiphonePair& pair) {
+  std::vector<Carrier> carriers{carrier_for(pair)};
+  if (pair.first == kSilence || pair.second == kSilence) return carriers;
+  const std::string a = mnemonic_of(pair.first), b = mnemonic_of(pair.second);
+  carriers.push_back({"[[t'a" + a + b + "]]", 4, 2, 3});
+  if (pair.second == "w") carriers.push_back({"[[t'a" + a + "U]]", 4, 2, 3});
+  if (pair.second == "y") carriers.push_back({"[[t'a" + a + "I]]", 4, 2, 3});
+  return carriers;
+}
+
 std::vector<PhonemeMark> spoken_marks(const std::vector<PhonemeMark>& marks) {
   std::vector<PhonemeMark> out;
   for (const auto& m : marks) {

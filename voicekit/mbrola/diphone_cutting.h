@@ -23,6 +23,11 @@ struct Carrier {
   int right = -1;    // index of the second, -1 for the closing silence
 };
 Carrier carrier_for(const DiphonePair& pair);
+// The carriers to try for a pair, the usual one first: after it, the pair
+// at the end of the word, where espeak-ng keeps a consonant before a glide
+// that it merges inside a word ("lh" then the final "w" of "filho"), and
+// with the glides as espeak-ng's reduced final vowels.
+std::vector<Carrier> carriers_for(const DiphonePair& pair);
 
 // Phoneme marks without espeak-ng's pauses and marks of its own (";").
 std::vector<PhonemeMark> spoken_marks(const std::vector<PhonemeMark>& marks);

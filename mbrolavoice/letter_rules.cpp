@@ -337,9 +337,9 @@ PhonemeList LetterRules::convert_words(const std::vector<std::string>& word_list
     if (next.empty() || !in("aeiouwy", next.front())) continue;
     std::string& previous = out[m - 2];
     if (previous == "r2")
-      previous = "r";
+      previous.assign(1, 'r');
     else if (previous == "s2")
-      previous = "z";
+      previous.assign(1, 'z');
   }
   return out;
 }

@@ -65,14 +65,14 @@ class Library : public ::testing::Test {
     for (int n; (n = read(buffer, 16000)) > 0;) out.insert(out.end(), buffer, buffer + n);
     return out;
   }
+  // The fixture database in this test's own directory: test programs of
+  // several build trees run at once.
   std::string fixture_file() {
-    const auto path = std::filesystem::temp_directory_path() / "mbrola_fixture_db";
     const auto bytes = zorave::mbrola::testing::fixture_database_bytes();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    return scratch_.write("fixture_db", std::string(bytes.begin(), bytes.end()));
   }
+
+  zorave::testing::TempDir scratch_;
 
   void* handle_ = nullptr;
   int (*init)(char*) = nullptr;
@@ -105,10 +105,9 @@ TEST_F(Library, ExportsTheWholeInterfaceAndNothingElse) {
 TEST_F(Library, ADatabaseThatCannotBeUsedIsRefusedWithItsReason) {
   EXPECT_LT(init_path("/nonexistent/db"), 0);
   EXPECT_EQ(error(), "cannot find the database /nonexistent/db");
-  const auto path = std::filesystem::temp_directory_path() / "mbrola_not_a_db";
-  std::ofstream(path) << "RIFF this is not a database";
-  EXPECT_LT(init_path(path.string()), 0);
-  EXPECT_EQ(error(), path.string() + ": not a diphone database");
+  const std::string path = scratch_.write("not_a_db", "RIFF this is not a database");
+  EXPECT_LT(init_path(path), 0);
+  EXPECT_EQ(error(), path + ": not a diphone database");
   EXPECT_LT(send("a 100\r\n"), 0);
   EXPECT_EQ(error(), "no database is loaded");
 }

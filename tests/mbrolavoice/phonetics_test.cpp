@@ -174,8 +174,8 @@ TEST_F(ProsodyTest, FailuresAndTheirMessages) {
 
 TEST_F(ProsodyTest, LargeTablesLoadUpToTheirCapacity) {
   std::string keys, rules;
-  for (int k = 0; k < 5000; ++k) keys += "W" + std::to_string(k) + "=K\n";
-  for (int k = 0; k < 1000; ++k) rules += "|Q" + std::to_string(k) + "|=555\n";
+  for (int k = 0; k < 5000; ++k) keys.append("W").append(std::to_string(k)).append("=K\n");
+  for (int k = 0; k < 1000; ++k) rules.append("|Q").append(std::to_string(k)).append("|=555\n");
   EXPECT_TRUE(load(kDurations + kKeys + keys + kRules + rules));
   EXPECT_EQ(prosody_.find_key("W999"), "K");
 }

@@ -43,7 +43,7 @@ TEST_F(DictionaryTest, ExceptionLinesKeepTheirBlanksAndLoseTheirComments) {
 
 TEST_F(DictionaryTest, ExceptionTableStopsAtItsCapacity) {
   std::string text;
-  for (int k = 0; k < 15010; ++k) text += "W" + std::to_string(k) + "=X\n";
+  for (int k = 0; k < 15010; ++k) text.append("W").append(std::to_string(k)).append("=X\n");
   ExceptionTable table;
   ASSERT_TRUE(table.load(files_, write("big.exc", text)));
   EXPECT_EQ(table.size(), ExceptionTable::kCapacity);

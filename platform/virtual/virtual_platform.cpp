@@ -27,6 +27,7 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
       tone_(clock_),
       keyboard_(clock_, events_, std::move(options.keys)),
       audio_(options.audio ? options.audio(events_) : nullptr),
+      machine_libraries_(std::move(options.libraries)),
       platform_{events_,
                 clock_,
                 window_,
@@ -36,7 +37,7 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
                 audio_ ? audio_->tone() : tone_,
                 audio_ ? audio_->wave_out() : wave_out_,
                 shell_,
-                libraries_,
+                machine_libraries_ ? *machine_libraries_ : libraries_,
                 registry_,
                 message_box_} {
   events_.set_idle_source(&keyboard_);

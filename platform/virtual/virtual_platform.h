@@ -59,6 +59,10 @@ struct VirtualOptions {
   // Another audio driver in place of the virtual wave-out device and tone
   // player (which then hear nothing); empty: the virtual ones.
   MakeAudioDriver audio;
+  // The machine's shared libraries in place of the table of loadable ones
+  // (a headless run of a program loads the libraries an installation
+  // has); empty: the table, which tests fill.
+  std::shared_ptr<Libraries> libraries;
 };
 
 class VirtualPlatform {
@@ -99,6 +103,7 @@ class VirtualPlatform {
   VirtualRegistry registry_;
   VirtualMessageBox message_box_;
   std::unique_ptr<AudioDriver> audio_;
+  std::shared_ptr<Libraries> machine_libraries_;
   Platform platform_;
 };
 

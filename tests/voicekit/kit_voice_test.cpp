@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,6 +56,31 @@ TEST(KitVoice, SpeaksAQuestionThroughTheKitsLibraryIntoAWaveFile) {
   EXPECT_GT(seconds, 0.8);
   EXPECT_LT(seconds, 3.0);
   EXPECT_GT(loudness(wav), 300.0);
+}
+
+// The letter preparer run headless with the second voice chosen: the texts
+// without recordings go to the voice, which loads the installation's
+// library and is heard.
+TEST(KitVoice, TheLetterPreparerSpeaksThroughTheSecondVoiceWhenChosen) {
+  testing::TempDir dir;
+  std::string settings = read_file(kKit + "/ZORAVE.INI");
+  settings = std::regex_replace(settings, std::regex("\nSAPI=[^\n]*"), "\nSAPI=S");
+  settings = std::regex_replace(settings, std::regex("\nTIPOSAPI=[^\n]*"), "\nTIPOSAPI=3");
+  settings = std::regex_replace(settings, std::regex("\nDIRENVIA=[^\n]*"),
+                                "\nDIRENVIA=" + dir.make_directory("saida"));
+  dir.make_directory("sys");
+  dir.write("sys/ZORAVE.INI", settings);
+  dir.write("lista.txt", "ana@exemplo.br\n");
+  dir.write("carta.txt", "Ol\xC3\xA1\n");
+  dir.write("keys.txt", "lista.txt{Enter}carta.txt{Enter}Convite{Enter}");
+  ASSERT_EQ(testing::run_in(dir.path(), dir / "sys",
+                            {std::string(ZORAVE_BIN_DIR) + "/remalot", "--headless", "--keys",
+                             "keys.txt", "--sound-log", "sound.log"}),
+            0);
+  const std::string log = read_file(dir / "sound.log");
+  EXPECT_NE(log.find(" engine 1\n"), std::string::npos) << log;  // the count of letters
+  EXPECT_EQ(log.find(" synth "), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::exists(dir / "saida/1.CPR"));
 }
 
 // Every pair of phonemes the voice makes of words, next to each other or to

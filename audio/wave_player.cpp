@@ -36,8 +36,7 @@ uint32_t quickened(uint32_t samples_per_second) {
 
 }  // namespace
 
-WavePlayer::WavePlayer(PlayerHost& host, platform::WaveOut& device,
-                       platform::FileSystem& files)
+WavePlayer::WavePlayer(PlayerHost& host, platform::WaveOut& device, platform::FileSystem& files)
     : host_(host),
       device_(device),
       sound_memory_(kSoundBufferSize * kSoundBufferCount),

@@ -118,8 +118,9 @@ const char kTenWords[] = "Hoje o dia est\xc3\xa1 bonito e vamos sair para passea
 std::string long_text() {
   std::string text;
   for (int k = 0; k < 12; ++k) {
-    text += "O preparador de cartas escreve uma carta para cada pessoa da lista, "
-            "e diz quantas cartas fez quando termina. ";
+    text +=
+        "O preparador de cartas escreve uma carta para cada pessoa da lista, "
+        "e diz quantas cartas fez quando termina. ";
   }
   return text;
 }
@@ -187,7 +188,8 @@ int main() {
     const auto start = Clock::now();
     voice->speak(kTenWords, 17);
     wait_for(pump, [&] { return device.written(); });
-    first_sample.push_back(std::chrono::duration<double, std::milli>(device.first_write() - start).count());
+    first_sample.push_back(
+        std::chrono::duration<double, std::milli>(device.first_write() - start).count());
     voice->speak(" ", 2);
     pump.run();
   }
@@ -222,8 +224,9 @@ int main() {
   double theirs_sound = 0;
   const double ours = provider_factor(provider, text, ours_sound);
   const double theirs = command_line_factor(text, theirs_sound);
-  std::printf("real-time factor: provider %.1f (%.1f s of sound), espeak-ng command line %.1f "
-              "(%.1f s), ratio %.2f\n",
-              ours, ours_sound, theirs, theirs_sound, theirs > 0 ? ours / theirs : 0.0);
+  std::printf(
+      "real-time factor: provider %.1f (%.1f s of sound), espeak-ng command line %.1f "
+      "(%.1f s), ratio %.2f\n",
+      ours, ours_sound, theirs, theirs_sound, theirs > 0 ? ours / theirs : 0.0);
   return 0;
 }

@@ -18,8 +18,8 @@
 
 #include "app/family.h"
 #include "app/prompts.h"
-#include "config/configuration.h"
 #include "audio/wave_player.h"
+#include "config/configuration.h"
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/fuzz_voice.h"

@@ -1,7 +1,7 @@
 #include "talk/help_opener.h"
 
-#include "text/characters.h"
 #include "platform/paths.h"
+#include "text/characters.h"
 
 namespace zorave::talk {
 namespace {

@@ -24,8 +24,12 @@ class LookupTest : public ::testing::Test {
     profile_ = std::make_unique<platform::PrivateProfile>(system_);
     configuration_ = std::make_unique<Configuration>(*profile_, files_, start_);
   }
-  void write_system(const std::string& content) { system_directory_.write(kSettingsFileName, content); }
-  void write_start(const std::string& content) { start_directory_.write(kSettingsFileName, content); }
+  void write_system(const std::string& content) {
+    system_directory_.write(kSettingsFileName, content);
+  }
+  void write_start(const std::string& content) {
+    start_directory_.write(kSettingsFileName, content);
+  }
   std::string lookup(const std::string& section, const std::string& key) {
     return configuration_->lookup(section, key);
   }

@@ -28,8 +28,10 @@ struct Sapi5Fixture {
     testing::FamilySetup s;
     for (auto [kind, classes] : {std::pair{EngineKind::kSapi5, sapi::kSpeechLib},
                                  std::pair{EngineKind::kSapi54, sapi::kSpeechLib54}}) {
-      s.engine_backends.push_back({kind, [provider, classes](const app::EngineServices& services) {
-                                     return sapi::make_sapi5(classes,
+      // Copied: clang 14 cannot capture a structured binding.
+      const auto ids = classes;
+      s.engine_backends.push_back({kind, [provider, ids](const app::EngineServices& services) {
+                                     return sapi::make_sapi5(ids,
                                                              {provider, speech::Synthesis::kInline},
                                                              services.platform, services.console);
                                    }});

@@ -6,6 +6,7 @@
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/private_profile.h"
+#include "platform/posix/standard_directories.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/term/term_platform.h"

@@ -25,6 +25,7 @@
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
+#include "platform/posix/standard_directories.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
 #include "platform/virtual/virtual_message_box.h"

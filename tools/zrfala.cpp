@@ -24,6 +24,7 @@
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
+#include "platform/posix/standard_directories.h"
 #include "riff/wave_format.h"
 #include "synth/text_translation.h"
 #include "synth/wave_capture.h"

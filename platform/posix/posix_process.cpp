@@ -28,18 +28,4 @@ std::string running_program_path() {
   return utf8_to_cp1252(std::string_view(name, static_cast<size_t>(length)));
 }
 
-std::string installation_prefix() {
-  std::string path = running_program_path();
-  for (int level = 0; level < 2; ++level) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    path.resize(slash);
-  }
-  return path;
-}
-
-std::string installation_library_directory() {
-  return installation_prefix() + "/lib";
-}
-
 }  // namespace zorave::platform

@@ -26,10 +26,4 @@ class PosixProcess : public Process {
 // The full path of the running program, as the system reports it.
 std::string running_program_path();
 
-// The installation the running program belongs to: the directory above the
-// one it is in (the "bin" of an installation), or "" when that is unknown.
-std::string installation_prefix();
-// Where the installation's own shared libraries are: the prefix's "lib".
-std::string installation_library_directory();
-
 }  // namespace zorave::platform

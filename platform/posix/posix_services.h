@@ -9,6 +9,7 @@
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
+#include "platform/posix/standard_directories.h"
 
 namespace zorave::platform {
 

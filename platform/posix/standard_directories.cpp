@@ -20,6 +20,12 @@ std::string installed_family_directory() {
   return family_directory_of(running_program_path());
 }
 
+std::string installation_library_directory() {
+  const std::filesystem::path program(running_program_path());
+  if (!program.is_absolute()) return std::string();
+  return (program.parent_path() / "../lib").lexically_normal().string();
+}
+
 std::string user_base_directory(const char* variable, const char* home,
                                 std::string_view below_home) {
   if (variable != nullptr && variable[0] == '/') return variable;

@@ -17,6 +17,10 @@ std::string installed_family_directory();
 // The family directory for a program at `program_path` (UTF-8 or
 // Windows-1252, returned in the same text).
 std::string family_directory_of(const std::string& program_path);
+// Where the installation's own shared libraries are: the "lib" beside the
+// running program's "bin" (Windows-1252; "" when the program's own path is
+// unknown).
+std::string installation_library_directory();
 
 // A user's base directory: `variable` (the value of an XDG variable such as
 // XDG_CONFIG_HOME, or null) when it is an absolute path, else `home`

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "platform/no_audio.h"
 #include "platform/posix/posix_process.h"
+#include "platform/posix/standard_directories.h"
 #include "platform/virtual/virtual_events.h"
 #include "platform/virtual/virtual_message_box.h"
 #include "platform/virtual/virtual_registry.h"

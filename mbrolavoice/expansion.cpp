@@ -3,28 +3,29 @@
 #include <array>
 
 #include "mbrolavoice/voice_text.h"
+#include "text/number_groups.h"
 
 namespace zorave::mbrolavoice {
 
 namespace {
 
-constexpr std::array<const char*, 10> kUnits = {"zero",  "um",   "dois", "tr\xEAs", "quatro",
-                                                "cinco", "seis", "sete", "oito",    "nove"};
-constexpr std::array<const char*, 10> kTeens = {"dez",      "onze",    "doze",      "treze",
-                                                "quatorze", "quinze",  "dezesseis", "dezessete",
-                                                "dezoito",  "dezenove"};
-constexpr std::array<const char*, 10> kTens = {"",
-                                               "",
-                                               "vinte",
-                                               "trinta",
-                                               "quarenta",
-                                               "cinq\xFC"
-                                               "enta",
-                                               "sessenta",
-                                               "setenta",
-                                               "oitenta",
-                                               "noventa"};
-constexpr std::array<const char*, 10> kHundreds = {
+constexpr std::array<std::string_view, 10> kUnits = {"zero",  "um",   "dois", "tr\xEAs", "quatro",
+                                                     "cinco", "seis", "sete", "oito",    "nove"};
+constexpr std::array<std::string_view, 10> kTeens = {
+    "dez",    "onze",      "doze",      "treze",   "quatorze",
+    "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+constexpr std::array<std::string_view, 10> kTens = {"",
+                                                    "",
+                                                    "vinte",
+                                                    "trinta",
+                                                    "quarenta",
+                                                    "cinq\xFC"
+                                                    "enta",
+                                                    "sessenta",
+                                                    "setenta",
+                                                    "oitenta",
+                                                    "noventa"};
+constexpr std::array<std::string_view, 10> kHundreds = {
     "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
     "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 constexpr std::array<const char*, 5> kScaleSingular = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ",
@@ -237,25 +238,8 @@ bool is_digit_at(std::string_view text, size_t i) {
   return i < text.size() && is_digit(text[i]);
 }
 
-// The words of three digits, given as characters.
-std::string group_words(char h, char t, char u) {
-  if (h == '0' && t == '0' && u == '0') return {};
-  if (h == '1' && t == '0' && u == '0') return "cem";
-  std::string out;
-  if (h != '0') {
-    out += kHundreds[h - '0'];
-    if (t == '0' && u == '0') return out;
-    out += " e ";
-  }
-  if (t == '1') return out + kTeens[u - '0'];
-  if (t != '0') {
-    out += kTens[t - '0'];
-    if (u == '0') return out;
-    out += " e ";
-  }
-  if (u != '0') out += kUnits[u - '0'];
-  return out;
-}
+// The spoken number words, accents and all.
+constexpr text::NumberGroupWords kGroupWords{kUnits, kTeens, kTens, kHundreds};
 
 std::string in_gender(std::string word, Gender gender) {
   if (gender == Gender::kFeminine && !word.empty()) word.back() = 'a';
@@ -280,7 +264,7 @@ std::string cardinal_words(long long value) {
   bool any = false;
   for (int g = 0; g < 5; ++g) {
     const char* d = digits.data() + 3 * g;
-    groups[g] = group_words(d[0], d[1], d[2]);
+    groups[g] = text::group_words(kGroupWords, d[0] - '0', d[1] - '0', d[2] - '0');
     const std::string_view three(d, 3);
     if (*kScaleSingular[g] != '\0' && three != "000") {
       groups[g] += ' ';

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/number_groups.h"
+
 namespace zorave::talk {
 namespace {
 
@@ -30,24 +32,8 @@ constexpr std::array<std::string_view, 5> kScaleMany = {
 constexpr int kGroups = 5;
 constexpr size_t kRecordingNameLength = 8;
 
-std::string group_words(int h, int t, int u) {
-  if (h == 0 && t == 0 && u == 0) return {};
-  if (h == 1 && t == 0 && u == 0) return "cem";
-  std::string words;
-  if (h != 0) {
-    words += kHundreds[h];
-    if (t == 0 && u == 0) return words;
-    words += " e ";
-  }
-  if (t == 1) return words += kTeens[u];
-  if (t != 0) {
-    words += kTens[t];
-    if (u == 0) return words;
-    words += " e ";
-  }
-  if (u != 0) words += kUnits[u];
-  return words;
-}
+// The number words of the recordings' names.
+constexpr text::NumberGroupWords kGroupWords{kUnits, kTeens, kTens, kHundreds};
 
 }  // namespace
 
@@ -60,7 +46,7 @@ std::string number_to_words(uint64_t number) {
   int last = 0;
   for (int g = 0; g < kGroups; ++g) {
     const char* d = digits.data() + 3 * g;
-    groups[g] = group_words(d[0] - '0', d[1] - '0', d[2] - '0');
+    groups[g] = text::group_words(kGroupWords, d[0] - '0', d[1] - '0', d[2] - '0');
     if (groups[g].empty()) continue;
     last = g;
     if (g < kGroups - 1) {

@@ -32,6 +32,13 @@ inline std::vector<std::string> changed_environment(const std::vector<std::strin
   return environment;
 }
 
+// True when `changes` set or remove ZORAVE_SYSDIR.
+inline bool names_system_directory(const std::vector<std::string>& changes) {
+  return std::any_of(changes.begin(), changes.end(), [](const std::string& change) {
+    return change == "ZORAVE_SYSDIR" || change.rfind("ZORAVE_SYSDIR=", 0) == 0;
+  });
+}
+
 // One run of a program: its arguments (the program first), the directory
 // it starts in, its ZORAVE_SYSDIR, where its standard streams go ("" keeps
 // the test's own), and changes to its environment ("NAME=VALUE" sets a
@@ -49,11 +56,9 @@ struct ProgramRun {
 // Starts the program; returns its process id (0 when it could not start).
 inline pid_t start(ProgramRun spec) {
   std::vector<std::string> changes = spec.environment;
-  const bool names_system_directory =
-      std::any_of(changes.begin(), changes.end(), [](const std::string& change) {
-        return change == "ZORAVE_SYSDIR" || change.rfind("ZORAVE_SYSDIR=", 0) == 0;
-      });
-  if (!names_system_directory) changes.push_back("ZORAVE_SYSDIR=" + spec.system_directory);
+  if (!names_system_directory(changes)) {
+    changes.push_back("ZORAVE_SYSDIR=" + spec.system_directory);
+  }
   std::vector<std::string> environment = changed_environment(changes);
   const auto pointers = [](std::vector<std::string>& words) {
     std::vector<char*> out;
@@ -108,11 +113,7 @@ inline int run_with_environment(const std::string& directory,
   spec.errors = errors;
   spec.environment = environment_changes;
   // The system directory stays as the changes leave it.
-  const bool names_system_directory = std::any_of(
-      environment_changes.begin(), environment_changes.end(), [](const std::string& change) {
-        return change == "ZORAVE_SYSDIR" || change.rfind("ZORAVE_SYSDIR=", 0) == 0;
-      });
-  if (!names_system_directory) {
+  if (!names_system_directory(environment_changes)) {
     const char* inherited = std::getenv("ZORAVE_SYSDIR");
     spec.environment.push_back(inherited != nullptr ? "ZORAVE_SYSDIR=" + std::string(inherited)
                                                     : "ZORAVE_SYSDIR");

@@ -1,8 +1,8 @@
 // Benchmarks of the built-in synthesizer: translation of a word list of real
 // Portuguese words (Debian's wbrazilian, /usr/share/dict/brazilian) with a
-// realistic rules file, concatenation of the phoneme strings of 1,000
-// sentences into samples (reported as a multiple of real time), and loading
-// and sorting 15,000 exceptions.
+// realistic rules file and with the voice kit's own rules and exceptions,
+// concatenation of the phoneme strings of 1,000 sentences into samples (reported as a multiple of
+// real time), and loading and sorting 15,000 exceptions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +27,9 @@
 #ifndef ZORAVE_BENCH_DIR
 #define ZORAVE_BENCH_DIR "bench"
 #endif
+#ifndef ZORAVE_LANGUAGE_DIR
+#define ZORAVE_LANGUAGE_DIR "voicekit/language"
+#endif
 
 namespace {
 
@@ -35,6 +38,8 @@ using namespace zorave;
 
 constexpr const char* kWordList = "/usr/share/dict/brazilian";
 constexpr const char* kRules = ZORAVE_BENCH_DIR "/synth_regras.rgr";
+constexpr const char* kKitRules = ZORAVE_LANGUAGE_DIR "/regras.rgr";
+constexpr const char* kKitExceptions = ZORAVE_LANGUAGE_DIR "/portug.exc";
 
 // The words of the list in the system's code page, in a fixed shuffled order.
 const std::vector<std::string>& words() {
@@ -126,7 +131,10 @@ std::pair<std::string, std::string> unit_database() {
   return {index, data};
 }
 
-void BM_TranslateWords(benchmark::State& state) {
+// Translates the whole word list, over and over, with the rules and
+// exceptions files given.
+void translate_words(benchmark::State& state, const fs::path& rules_file,
+                     const fs::path& exceptions_file_path) {
   if (words().size() < 100000) {
     state.SkipWithError("the word list /usr/share/dict/brazilian (package wbrazilian) is missing");
     return;
@@ -134,10 +142,8 @@ void BM_TranslateWords(benchmark::State& state) {
   platform::PosixFileSystem files;
   synth::RuleLists rules;
   synth::TranslatorExceptions exceptions;
-  Scratch scratch;
-  write_file(scratch.path() / "portug.exc", exceptions_file(2000));
-  if (!rules.load(files, kRules) || !exceptions.load(files, scratch.path() / "portug.exc")) {
-    state.SkipWithError("cannot read the rules file");
+  if (!rules.load(files, rules_file) || !exceptions.load(files, exceptions_file_path)) {
+    state.SkipWithError("cannot read the rules or the exceptions file");
     return;
   }
   synth::Translator translator(rules, exceptions);
@@ -155,7 +161,20 @@ void BM_TranslateWords(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(translated), benchmark::Counter::kIsRate);
   state.counters["words"] = static_cast<double>(words().size());
 }
+
+// A realistic rules file and 2,000 generated exceptions.
+void BM_TranslateWords(benchmark::State& state) {
+  Scratch scratch;
+  write_file(scratch.path() / "portug.exc", exceptions_file(2000));
+  translate_words(state, kRules, scratch.path() / "portug.exc");
+}
 BENCHMARK(BM_TranslateWords)->Unit(benchmark::kMillisecond);
+
+// The voice kit's own rules and exceptions, the ones the installation uses.
+void BM_TranslateWordsKitLanguage(benchmark::State& state) {
+  translate_words(state, kKitRules, kKitExceptions);
+}
+BENCHMARK(BM_TranslateWordsKitLanguage)->Unit(benchmark::kMillisecond);
 
 void BM_ConcatenateSentences(benchmark::State& state) {
   if (words().size() < 100000) {

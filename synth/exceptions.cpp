@@ -14,7 +14,7 @@ PalavraAlias split_exception_line(std::string_view line) {
 }
 
 bool TranslatorExceptions::load(platform::FileSystem& files, const std::string& path) {
-  entries_.clear();
+  clear();
   const std::unique_ptr<platform::InputFile> file = files.open_read(path);
   if (file == nullptr) return false;
   entries_.reserve(kCapacity);
@@ -28,16 +28,19 @@ bool TranslatorExceptions::load(platform::FileSystem& files, const std::string& 
   // begins a longer one sorts first: the ordinal order of the lookup.
   std::sort(entries_.begin(), entries_.end(),
             [](const PalavraAlias& a, const PalavraAlias& b) { return a.word < b.word; });
+  build_index();
   return true;
 }
 
+void TranslatorExceptions::build_index() {
+  index_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(entries_[i].word, i);
+}
+
 std::optional<std::string_view> TranslatorExceptions::find(std::string_view word) const {
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), word,
-                                   [](const PalavraAlias& entry, std::string_view w) {
-                                     return std::string_view(entry.word) < w;
-                                   });
-  if (at == entries_.end() || at->word != word) return std::nullopt;
-  return std::string_view(at->alias);
+  const auto at = index_.find(word);
+  if (at == index_.end()) return std::nullopt;
+  return std::string_view(entries_[at->second].alias);
 }
 
 }  // namespace zorave::synth

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -34,10 +35,14 @@ class TranslatorExceptions {
   // lines) sorted in ordinal order of the words; false when the file cannot
   // be opened, which leaves the table empty.
   bool load(platform::FileSystem& files, const std::string& path);
-  void clear() { entries_.clear(); }
+  void clear() {
+    index_.clear();
+    entries_.clear();
+  }
 
-  // The alias of `word`, found by binary search; one of them when the word
-  // has several entries.
+  // The alias of `word`: of its first entry in sorted order when it has
+  // several, the one a binary search finds. The lookup goes through a hash
+  // index of the sorted entries, as the translator asks for every word.
   std::optional<std::string_view> find(std::string_view word) const;
 
   size_t count() const { return entries_.size(); }
@@ -45,7 +50,12 @@ class TranslatorExceptions {
   const PalavraAlias& entry(size_t number) const { return entries_[number - 1]; }
 
  private:
+  void build_index();
+
   std::vector<PalavraAlias> entries_;
+  // Each word's first entry; the views point into entries_, which does not
+  // change between two loads.
+  std::unordered_map<std::string_view, size_t> index_;
 };
 
 }  // namespace zorave::synth

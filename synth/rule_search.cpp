@@ -105,16 +105,17 @@ bool right_symbol(const Word& w, char symbol, int& c) {
 
 }  // namespace
 
-bool match_holds(std::string_view match, std::string_view word, int p) {
-  const Word w(word);
+namespace {
+
+bool match_holds(const Word& w, std::string_view match, int p) {
+  if (p + static_cast<int>(match.size()) - 1 > w.n()) return false;
   for (size_t i = 0; i < match.size(); ++i) {
     if (!w.literal(p + static_cast<int>(i), match[i])) return false;
   }
   return true;
 }
 
-bool left_context_holds(std::string_view context, std::string_view word, int p) {
-  const Word w(word);
+bool left_context_holds(const Word& w, std::string_view context, int p) {
   int cursor = p - 1;
   for (size_t i = context.size(); i > 0; --i) {
     if (!left_symbol(w, context[i - 1], cursor)) return false;
@@ -122,8 +123,7 @@ bool left_context_holds(std::string_view context, std::string_view word, int p) 
   return true;
 }
 
-bool right_context_holds(std::string_view context, std::string_view word, int p, int match_length) {
-  const Word w(word);
+bool right_context_holds(const Word& w, std::string_view context, int p, int match_length) {
   int cursor = p + match_length;
   for (const char symbol : context) {
     if (!right_symbol(w, symbol, cursor)) return false;
@@ -131,10 +131,45 @@ bool right_context_holds(std::string_view context, std::string_view word, int p,
   return true;
 }
 
+}  // namespace
+
+bool match_holds(std::string_view match, std::string_view word, int p) {
+  return match_holds(Word(word), match, p);
+}
+
+bool left_context_holds(std::string_view context, std::string_view word, int p) {
+  return left_context_holds(Word(word), context, p);
+}
+
+bool right_context_holds(std::string_view context, std::string_view word, int p, int match_length) {
+  return right_context_holds(Word(word), context, p, match_length);
+}
+
+// The word is seen through one cursor for every rule of the list: a rule's
+// match is checked first, as it fails for most rules, then its contexts.
 const TranslationRule* rule_search(const RuleLists::List& rules, std::string_view word, int p) {
+  const Word w(word);
   for (const TranslationRule& rule : rules) {
-    if (match_holds(rule.match, word, p) && left_context_holds(rule.left, word, p) &&
-        right_context_holds(rule.right, word, p, static_cast<int>(rule.match.size()))) {
+    if (match_holds(w, rule.match, p) && left_context_holds(w, rule.left, p) &&
+        right_context_holds(w, rule.right, p, static_cast<int>(rule.match.size()))) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
+const TranslationRule* find_rule(const RuleLists& rules, std::string_view word, int p) {
+  const Word w(word);
+  const auto code = byte_of(to_upper_ascii(w.at(p)));
+  if (!RuleLists::has_list(code)) return nullptr;
+  const RuleLists::List& list = rules.list_for(code);
+  const std::string& required = rules.next_letters(code);
+  const char next = to_upper_ascii(w.at(p + 1));
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (required[i] != '\0' && required[i] != next) continue;
+    const TranslationRule& rule = list[i];
+    if (match_holds(w, rule.match, p) && left_context_holds(w, rule.left, p) &&
+        right_context_holds(w, rule.right, p, static_cast<int>(rule.match.size()))) {
       return &rule;
     }
   }

@@ -20,6 +20,14 @@ std::string_view take_until(std::string_view& rest, char delimiter, bool& found)
   return part;
 }
 
+// The character a rule needs right after its first match character; '\0'
+// when that takes more than one comparison to tell.
+char required_next_letter(const TranslationRule& rule) {
+  if (rule.match.size() > 1) return rule.match[1];
+  if (rule.right.empty() || is_right_context_class(rule.right.front())) return '\0';
+  return rule.right.front();
+}
+
 }  // namespace
 
 TranslationRule cut_rule_line(std::string_view line) {
@@ -50,12 +58,14 @@ bool RuleLists::load(platform::FileSystem& files, const std::string& path) {
 
 void RuleLists::release() {
   for (List& list : lists_) List().swap(list);
+  for (std::string& letters : next_letters_) std::string().swap(letters);
 }
 
 bool RuleLists::add(TranslationRule rule) {
   if (rule.match.empty()) return false;
   const auto code = static_cast<unsigned char>(rule.match.front());
   if (!has_list(code)) return false;
+  next_letters_[code - kFirstCode] += required_next_letter(rule);
   lists_[code - kFirstCode].push_back(std::move(rule));
   return true;
 }

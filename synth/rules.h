@@ -19,6 +19,23 @@ inline constexpr size_t kContextCapacity = 5;
 inline constexpr size_t kMatchCapacity = 5;
 inline constexpr size_t kOutputCapacity = 11;
 
+// The symbols of a right context that stand for a class or a test; every
+// other symbol is a literal, the upper-case letter it must meet.
+constexpr bool is_right_context_class(char symbol) {
+  switch (symbol) {
+    case '#':
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '[':
+    case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct TranslationRule {
   std::string left;    // at most 5 characters
   std::string match;   // at most 5 characters
@@ -57,11 +74,21 @@ class RuleLists {
 
   // The list of a character code from 32 to 95.
   const List& list_for(unsigned char code) const { return lists_[code - kFirstCode]; }
+  // For each rule of the list of a code, in the list's order, the
+  // character the rule needs right after its first match character (upper
+  // case): the second match character, or for a match of one character
+  // the first right-context symbol when it is a literal one; '\0' where it
+  // needs none that one comparison can tell. A search skips the rules
+  // whose character is not the next one of the word without reading them.
+  const std::string& next_letters(unsigned char code) const {
+    return next_letters_[code - kFirstCode];
+  }
   static bool has_list(unsigned char code) { return code >= kFirstCode && code <= kLastCode; }
   size_t rule_count() const;
 
  private:
   std::array<List, kListCount> lists_;
+  std::array<std::string, kListCount> next_letters_;
 };
 
 }  // namespace zorave::synth

@@ -104,10 +104,7 @@ void Translator::translate_word() {
   while (p <= n) {
     const char ch = word_[p - 1];
     const char letter = to_upper_ascii(ch);
-    const TranslationRule* rule = nullptr;
-    if (RuleLists::has_list(byte_of(letter))) {
-      rule = rule_search(rules_.list_for(byte_of(letter)), word_, p);
-    }
+    const TranslationRule* rule = find_rule(rules_, word_, p);
     const size_t piece_start = result_.size();
     if (rule != nullptr) {
       result_ += rule->output;

@@ -74,13 +74,31 @@ inline std::string lower_ascii(std::string_view text) {
 
 // A E I O U a e i o u.
 constexpr bool is_ascii_vowel(char c) {
-  return std::string_view("aeiou").find(to_lower_ascii(c)) != std::string_view::npos;
+  switch (to_lower_ascii(c)) {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The marks of the accent notation, written after the plain vowel: acute
 // "'", grave "`", circumflex "^", tilde "~" and the diaeresis '"'.
 constexpr bool is_accent_mark(char c) {
-  return std::string_view("'`^~\"").find(c) != std::string_view::npos;
+  switch (c) {
+    case '\'':
+    case '`':
+    case '^':
+    case '~':
+    case '"':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The ASCII letters and the letters of codes 192 to 255 (all of them but the

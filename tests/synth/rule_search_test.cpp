@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "synth/character_classes.h"
+
 namespace zorave::synth {
 namespace {
 
@@ -102,6 +107,40 @@ TEST(RuleSearchTest, TheFirstRuleThatHoldsIsTaken) {
   EXPECT_EQ(rule_search(rules, "sol", 1)->output, "s");
   EXPECT_EQ(rule_search(rules, "sol", 2), nullptr);
   EXPECT_EQ(rule_search({}, "sol", 1), nullptr);
+}
+
+// The search over the lists skips rules by the letter after the match's
+// first one; at every position of these words it must find the rule the
+// scan of the whole list finds, whatever the rule's match length, literal
+// or class right context, and whatever comes first in the list.
+TEST(RuleSearchTest, SkippingByTheNextLetterFindsWhatTheWholeListFinds) {
+  RuleLists lists;
+  for (const TranslationRule& rule : std::vector<TranslationRule>{
+           {"", "ESS", "", "es"},
+           {"", "E", "LA\\%", "e"},
+           {"", "E", "%", "i"},
+           {"", "E", "#", "e^ "},
+           {"", "E", "[", "e^"},
+           {"", "E'", "", "E"},
+           {"", "E", "", "e^"},
+           {"", "CH", "", "x"},
+           {"", "C", "+", "s"},
+           {"", "C", "", "k"},
+           {"#", "S", "#", " z"},
+           {"", "S", "", "s"},
+       }) {
+    lists.add(rule);
+  }
+  for (const std::string word : {"janela", "gente", "cesse", "leao", "cafe'", "chave", "casa",
+                                 "essa", "e", "JANELAS", "ce", "ech"}) {
+    for (int p = 1; p <= static_cast<int>(word.size()); ++p) {
+      const char letter = to_upper_ascii(word[p - 1]);
+      const TranslationRule* expected = RuleLists::has_list(byte_of(letter))
+                                            ? rule_search(lists.list_for(byte_of(letter)), word, p)
+                                            : nullptr;
+      EXPECT_EQ(find_rule(lists, word, p), expected) << word << " at " << p;
+    }
+  }
 }
 
 }  // namespace

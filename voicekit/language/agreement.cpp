@@ -48,11 +48,15 @@ constexpr double kPhonemeTarget = 0.90;
 constexpr double kStressTarget = 0.95;
 constexpr size_t kBatchSize = 400;
 constexpr size_t kWorstShown = 20;
-// Floors over running text, token-weighted: the figures reached over the
-// Portuguese paragraphs of the Debian reference, whose commands, program
-// names and English terms the rules read as Portuguese.
-constexpr double kTextPhonemeTarget = 0.96;
-constexpr double kTextStressTarget = 0.93;
+// Targets over the Portuguese words of running text (those the word list
+// knows), token-weighted, the stress over words of two or more syllables.
+constexpr double kTextPhonemeTarget = 0.995;
+constexpr double kTextStressTarget = 0.99;
+// Floors over every word of the text, commands, program names and English
+// terms included, which the rules read as Portuguese unless an exception
+// says otherwise: what is reached, held against falling back.
+constexpr double kWholeTextPhonemeFloor = 0.965;
+constexpr double kWholeTextStressFloor = 0.94;
 constexpr size_t kWorstShownText = 30;
 
 // One phoneme of the common set, and whether it carries the word's stress.
@@ -81,12 +85,22 @@ bool is_consonant_name(std::string_view name) {
   return !name.empty() && !is_vowel_name(name) && name != "j" && name != "w";
 }
 
+// An unstressed i or u at `i` right after the stressed vowel, with no
+// vowel after it: a final hiatus (va-zi-o, cri-e) or its falling diphthong,
+// free variants at the end of a word.
+bool ends_after_stressed_vowel(const Phonemes& phonemes, size_t i, const Phonemes& out) {
+  if (out.empty() || !out.back().stressed) return false;
+  return std::none_of(phonemes.begin() + static_cast<long>(i) + 1, phonemes.end(),
+                      [](const Phoneme& p) { return is_vowel_name(p.name); });
+}
+
 // Rules common to both sides: a nasal vowel before a nasal consonant is
 // the oral vowel (the nasality is predictable there); the glide after a
 // nasal e is not told apart from the plain nasal e; d before Z is the
-// affricate dZ; and an unstressed i or
-// u between a consonant and a vowel counts as its glide, since hiatus and
-// rising diphthong are free variants there (histo-ri-a, histo-ria).
+// affricate dZ; an unstressed i or u between a consonant and a vowel
+// counts as its glide, since hiatus and rising diphthong are free variants
+// there (histo-ri-a, histo-ria), and so does one that ends the word after
+// the stressed vowel (va-zi-o, va-ziu).
 void normalise_common(Phonemes& phonemes) {
   Phonemes out;
   for (size_t i = 0; i < phonemes.size(); ++i) {
@@ -100,7 +114,11 @@ void normalise_common(Phonemes& phonemes) {
       continue;
     }
     const bool after_consonant = !out.empty() && is_consonant_name(out.back().name);
-    if ((p.name == "i" || p.name == "u") && !p.stressed && after_consonant && is_vowel_name(next)) {
+    const bool close_vowel = (p.name == "i" || p.name == "u") && !p.stressed;
+    if (close_vowel && after_consonant && is_vowel_name(next)) {
+      p.name = std::string(p.name == "i" ? "j" : "w");
+    }
+    if (close_vowel && ends_after_stressed_vowel(phonemes, i, out)) {
       p.name = std::string(p.name == "i" ? "j" : "w");
     }
     out.push_back(std::move(p));
@@ -198,7 +216,7 @@ class EspeakReading {
       }
       i += taken - 1;
     }
-    final_l_is_glide(out);
+    syllable_final_l_is_glide(out);
     normalise_common(out);
     return out;
   }
@@ -296,11 +314,15 @@ class EspeakReading {
     return nasal ? 2 : 1;
   }
 
-  // A word-final l after a vowel is the glide w in Brazilian speech;
-  // espeak-ng writes it as l in some words and as U in others.
-  static void final_l_is_glide(Phonemes& out) {
-    if (out.size() >= 2 && out.back().name == "l" && is_vowel_name(out[out.size() - 2].name)) {
-      out.back().name = std::string("w");
+  // An l that closes a syllable (after a vowel, at the word's end or
+  // before a consonant) is the glide w in Brazilian speech; espeak-ng
+  // writes it as l in some words and as U in others.
+  static void syllable_final_l_is_glide(Phonemes& out) {
+    for (size_t i = 1; i < out.size(); ++i) {
+      const bool closes = i + 1 == out.size() || is_consonant_name(out[i + 1].name);
+      if (out[i].name == "l" && is_vowel_name(out[i - 1].name) && closes) {
+        out[i].name = std::string("w");
+      }
     }
   }
 };
@@ -684,23 +706,59 @@ void report_word_list(const Totals& totals, std::vector<WordResult>& results, bo
   print_confusions(totals);
 }
 
-void report_running_text(const Totals& tokens, const Totals& types, const Totals& known,
-                         std::vector<WordResult>& results, bool all) {
-  std::printf("\nrunning text: %zu word tokens, %zu distinct words\n", tokens.words, types.words);
-  std::printf("agreeing phonemes: %.2f%% token-weighted (target %.1f%%), %.2f%% type-weighted\n",
-              100.0 * tokens.phoneme_share(), 100.0 * kTextPhonemeTarget,
-              100.0 * types.phoneme_share());
+// The figures of one part of a running text, token- and type-weighted.
+void print_text_figures(const char* name, const Totals& tokens, const Totals& types) {
+  std::printf("%s: %zu word tokens, %zu distinct words\n", name, tokens.words, types.words);
+  std::printf("  agreeing phonemes: %.2f%% token-weighted, %.2f%% type-weighted\n",
+              100.0 * tokens.phoneme_share(), 100.0 * types.phoneme_share());
   std::printf(
-      "stressed vowel agrees, words of two or more syllables: %.2f%% of %zu tokens "
-      "(target %.1f%%), %.2f%% of %zu words\n",
-      100.0 * tokens.polysyllable_stress_share(), tokens.polysyllables, 100.0 * kTextStressTarget,
+      "  stressed vowel agrees, words of two or more syllables: %.2f%% of %zu tokens, "
+      "%.2f%% of %zu words\n",
+      100.0 * tokens.polysyllable_stress_share(), tokens.polysyllables,
       100.0 * types.polysyllable_stress_share(), types.polysyllables);
-  std::printf(
-      "words of the word list only (%zu tokens): phonemes %.2f%%, stressed vowel %.2f%% "
-      "(token-weighted)\n",
-      known.words, 100.0 * known.phoneme_share(), 100.0 * known.polysyllable_stress_share());
-  print_worst(results, all ? results.size() : kWorstShownText, true);
-  print_confusions(tokens);
+}
+
+// The words of a running text, split into the Portuguese ones (the word
+// list knows them) and the others (names, commands, English), with the
+// figures of each part and of the whole.
+struct TextParts {
+  Totals tokens;
+  Totals types;
+  Totals portuguese_tokens;
+  Totals portuguese_types;
+  Totals other_tokens;
+  Totals other_types;
+  std::vector<WordResult> portuguese;
+  std::vector<WordResult> others;
+
+  TextParts(const std::vector<WordResult>& results, const std::set<std::string>& known) {
+    for (const WordResult& r : results) {
+      tokens.add(r, r.count);
+      types.add(r, 1);
+      const bool is_portuguese = known.contains(r.word);
+      (is_portuguese ? portuguese_tokens : other_tokens).add(r, r.count);
+      (is_portuguese ? portuguese_types : other_types).add(r, 1);
+      (is_portuguese ? portuguese : others).push_back(r);
+    }
+  }
+};
+
+void report_running_text(TextParts& parts, bool all) {
+  std::printf("\nrunning text\n");
+  print_text_figures("Portuguese words (the word list's)", parts.portuguese_tokens,
+                     parts.portuguese_types);
+  std::printf("  targets, token-weighted: phonemes %.1f%%, stressed vowel %.1f%%\n",
+              100.0 * kTextPhonemeTarget, 100.0 * kTextStressTarget);
+  print_text_figures("other words (names, commands, English)", parts.other_tokens,
+                     parts.other_types);
+  print_text_figures("every word", parts.tokens, parts.types);
+  std::printf("  floors, token-weighted: phonemes %.1f%%, stressed vowel %.1f%%\n",
+              100.0 * kWholeTextPhonemeFloor, 100.0 * kWholeTextStressFloor);
+  std::printf("\nPortuguese words:");
+  print_worst(parts.portuguese, all ? parts.portuguese.size() : kWorstShownText, true);
+  std::printf("\nother words:");
+  print_worst(parts.others, all ? parts.others.size() : kWorstShownText, true);
+  print_confusions(parts.tokens);
 }
 
 // The words of the word list, in lower case: a running-text word found
@@ -735,9 +793,13 @@ bool below_target(const Totals& t) {
   return t.columns == 0 || t.phoneme_share() < kPhonemeTarget || t.stress_share() < kStressTarget;
 }
 
-bool text_below_target(const Totals& tokens) {
-  return tokens.columns == 0 || tokens.phoneme_share() < kTextPhonemeTarget ||
-         tokens.polysyllable_stress_share() < kTextStressTarget;
+bool text_below_target(const TextParts& parts) {
+  const Totals& portuguese = parts.portuguese_tokens;
+  const Totals& whole = parts.tokens;
+  return portuguese.columns == 0 || portuguese.phoneme_share() < kTextPhonemeTarget ||
+         portuguese.polysyllable_stress_share() < kTextStressTarget ||
+         whole.phoneme_share() < kWholeTextPhonemeFloor ||
+         whole.polysyllable_stress_share() < kWholeTextStressFloor;
 }
 
 struct Options {
@@ -783,8 +845,7 @@ std::optional<Options> parse(int argc, char** argv) {
 // takes its count from `counts` (1 when absent). Null when espeak-ng fails.
 std::optional<std::vector<WordResult>> compare_words(synth::Translator& translator,
                                                      const std::vector<std::string>& words,
-                                                     const std::map<std::string, size_t>& counts,
-                                                     Totals& types, Totals* tokens) {
+                                                     const std::map<std::string, size_t>& counts) {
   std::vector<WordResult> results;
   for (size_t at = 0; at < words.size(); at += kBatchSize) {
     const std::vector<std::string> batch(
@@ -810,8 +871,6 @@ std::optional<std::vector<WordResult>> compare_words(synth::Translator& translat
       WordResult r = compare(batch[i], ours, (*espeak)[i]);
       const auto found = counts.find(batch[i]);
       r.count = found == counts.end() ? 1 : found->second;
-      types.add(r, 1);
-      if (tokens) tokens->add(r, r.count);
       results.push_back(std::move(r));
     }
   }
@@ -834,9 +893,10 @@ int run(const Options& options) {
     std::fprintf(stderr, "agreement: no words in %s\n", options.word_list.c_str());
     return 1;
   }
-  Totals totals;
-  auto results = compare_words(translator, words, {}, totals, nullptr);
+  auto results = compare_words(translator, words, {});
   if (!results) return 1;
+  Totals totals;
+  for (const WordResult& r : *results) totals.add(r, 1);
   report_word_list(totals, *results, options.all);
   bool below = below_target(totals);
   if (!options.running_text.empty()) {
@@ -849,18 +909,13 @@ int run(const Options& options) {
     const std::map<std::string, size_t> counts = word_counts(*text);
     std::vector<std::string> types_list;
     for (const auto& entry : counts) types_list.push_back(entry.first);
-    Totals types;
-    Totals tokens;
-    auto text_results = compare_words(translator, types_list, counts, types, &tokens);
+    auto text_results = compare_words(translator, types_list, counts);
     if (!text_results) return 1;
     const std::set<std::string> known = known_words(options.word_list);
-    Totals known_tokens;
-    for (const WordResult& r : *text_results) {
-      if (known.contains(r.word)) known_tokens.add(r, r.count);
-    }
-    report_running_text(tokens, types, known_tokens, *text_results, options.all);
+    TextParts parts(*text_results, known);
+    report_running_text(parts, options.all);
     const bool stressless = report_without_stress(*text_results, known);
-    below = below || text_below_target(tokens) || stressless;
+    below = below || text_below_target(parts) || stressless;
   }
   return options.check && below ? 3 : 0;
 }

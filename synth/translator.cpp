@@ -47,12 +47,20 @@ bool Translator::next_word() {
 }
 
 // Looks the word up, then without each final s or m in turn; a word found
-// takes its alias, followed by what was stripped.
+// takes its alias, followed by what was stripped. The vowel count stays the
+// word's. An alias that writes an accent mark (the diaeresis aside) sets
+// its stressed vowel itself, as a written accent does, so the stress scan
+// leaves it alone: else the scan would stress a second vowel wherever it
+// would stress the word differently (li'nux read as lInUx).
 void Translator::replace_exception() {
   if (exceptions_.count() == 0) return;
   std::string_view w = word_;
   while (true) {
     if (const auto alias = exceptions_.find(w)) {
+      if (std::any_of(alias->begin(), alias->end(),
+                      [](char c) { return is_accent_mark(c) && c != '"'; })) {
+        facts_.accent_flag = true;
+      }
       std::string replaced(*alias);
       replaced.append(word_, w.size(), std::string::npos);
       word_ = std::move(replaced);

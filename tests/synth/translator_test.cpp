@@ -29,6 +29,8 @@ class TranslatorTest : public ::testing::Test {
     ASSERT_TRUE(exceptions_.load(files_, dir_.write("portug.exc",
                                                     "livro=x\n"
                                                     "ca=ka\n"
+                                                    "lasa=lasa'\n"
+                                                    "sasa=sa\"sa\n"
                                                     "longa=" +
                                                         std::string(249, 'a') + "\n")));
   }
@@ -73,6 +75,14 @@ TEST_F(TranslatorTest, ExceptionsAreTriedWithoutFinalSAndM) {
   EXPECT_EQ(phonemes("ms"), "[ /_m][ /_s]");
   EXPECT_EQ(phonemes("s"), "[ /_s]");
   EXPECT_EQ(phonemes("Livro"), "[ /_x]");  // the word is looked up in lower case
+}
+
+// An alias's own accent sets the stress: the scan, which would stress the
+// first a of lasa', is not run. A diaeresis is no accent: sa"sa is scanned.
+TEST_F(TranslatorTest, AnAliasWithAnAccentIsNotScannedForStress) {
+  EXPECT_EQ(phonemes("lasa"), "[ /_L/a/ z/a/ /_']");
+  EXPECT_EQ(phonemes("lasas"), "[ /_L/a/ z/a/ /_'/s]");
+  EXPECT_EQ(phonemes("sasa"), "[s/A/ /_\"/ z/a]");
 }
 
 TEST_F(TranslatorTest, LongWordsGoInPiecesOf256) {

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ExceptionsSourceCheck,
     ::testing::Values(
         SourceCase{"ta'xi=ta'ksi|x como ks", ""}, SourceCase{"", ""},
-        SourceCase{"cinquenta=cinqu\"Enta", ""}, SourceCase{"softuare=so'ftwe`R", ""},
+        SourceCase{"cinquenta=cinqu\"Enta", ""},
         SourceCase{"sexo", "the entry has no \"=\" between word and alias"},
         SourceCase{"=se'kso", "the word before \"=\" is empty"},
         SourceCase{"Sexo=se'kso", "the word must be lower-case letters in the accent notation"},

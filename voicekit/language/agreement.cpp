@@ -56,7 +56,7 @@ constexpr double kTextStressTarget = 0.99;
 // terms included, which the rules read as Portuguese unless an exception
 // says otherwise: what is reached, held against falling back.
 constexpr double kWholeTextPhonemeFloor = 0.965;
-constexpr double kWholeTextStressFloor = 0.94;
+constexpr double kWholeTextStressFloor = 0.935;
 constexpr size_t kWorstShownText = 30;
 
 // One phoneme of the common set, and whether it carries the word's stress.

@@ -63,11 +63,8 @@ std::string check_rule_line(std::string_view line) {
 bool is_word_letter(char c) {
   return is_lower_ascii(c) || is_accent_mark(c);
 }
-// An alias may also hold capitals: a capital vowel is a stressed one, a
-// capital consonant reads as the consonant but is passed over by the
-// search for the stressed syllable (so'ftwe`R keeps the stress on the o).
 bool is_alias_letter(char c) {
-  return is_word_letter(c) || text::is_upper_ascii(c);
+  return is_word_letter(c) || std::string_view("AEIOU").find(c) != std::string_view::npos;
 }
 
 std::string check_exception_line(std::string_view line) {

@@ -45,9 +45,8 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
   platform::Platform& chosen = built->platform();
   if (setup.device_watch == nullptr) return run_family(name, chosen, line, body);
   setup.device_watch->attach(chosen.wave_out);
-  platform::Platform watched{chosen.events,  chosen.clock,     chosen.window,   chosen.files,
-                             chosen.profile, chosen.process,   chosen.tone,     *setup.device_watch,
-                             chosen.shell,   chosen.libraries, chosen.registry, chosen.message_box};
+  platform::Platform watched =
+      platform::with_service<platform::WaveOut>(chosen, *setup.device_watch);
   return run_family(name, watched, line, body);
 }
 

@@ -104,9 +104,7 @@ Summary summarise(std::vector<double> samples) {
 // One character key after another, each echoed as the line editor does.
 Summary key_to_sound(platform::Platform& base) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock,     base.window,   base.files,
-                              base.profile, base.process,   base.tone,     timed,
-                              base.shell,   base.libraries, base.registry, base.message_box};
+  platform::Platform platform = platform::with_service<platform::WaveOut>(base, timed);
   app::Family family(platform);
   family.speech().speech_start_up(3, "");
   std::vector<double> samples;
@@ -131,9 +129,7 @@ Summary key_to_sound(platform::Platform& base) {
 
 double start_to_first_prompt(platform::Platform& base, const fs::path& dir) {
   TimedWaveOut timed(base.wave_out);
-  platform::Platform platform{base.events,  base.clock,     base.window,   base.files,
-                              base.profile, base.process,   base.tone,     timed,
-                              base.shell,   base.libraries, base.registry, base.message_box};
+  platform::Platform platform = platform::with_service<platform::WaveOut>(base, timed);
   const auto start = WallClock::now();
   app::Family family(platform);
   family.speech().speech_start_up(0, (dir / "prompts").string());

@@ -142,18 +142,10 @@ class TickingClock : public platform::Clock {
 struct Rig {
   Rig(platform::EventQueue& events, platform::Clock& clock, platform::WaveOut& wave_out)
       : base(make_options()),
-        platform{events,
-                 clock,
-                 base.platform().window,
-                 base.platform().files,
-                 base.platform().profile,
-                 base.platform().process,
-                 base.platform().tone,
-                 wave_out,
-                 base.platform().shell,
-                 base.platform().libraries,
-                 base.platform().registry,
-                 base.platform().message_box},
+        platform(platform::with_service<platform::WaveOut>(
+            platform::with_service<platform::Clock>(
+                platform::with_service<platform::EventQueue>(base.platform(), events), clock),
+            wave_out)),
         console(platform) {}
   static platform::VirtualOptions make_options() {
     platform::VirtualOptions options;

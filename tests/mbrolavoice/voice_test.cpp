@@ -308,9 +308,7 @@ TEST_F(VoiceTest, AKeyStopsTheVoice) {
 TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
   platform::PosixLibraries libraries(ZORAVE_TEST_MBROLA_DIR);
   const platform::Platform& own = family_->family().platform();
-  platform::Platform with_library{own.events,  own.clock,   own.window,   own.files,
-                                  own.profile, own.process, own.tone,     own.wave_out,
-                                  own.shell,   libraries,   own.registry, own.message_box};
+  platform::Platform with_library = platform::with_service<platform::Libraries>(own, libraries);
   app::Family& f = family_->family();
   engine_.reset();
   TerunaEngine engine(

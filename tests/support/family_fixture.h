@@ -62,10 +62,8 @@ class VirtualFamily {
     options.start = setup.start;
     simulation_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     const platform::Platform& own = simulation_->platform();
-    platform_ = std::make_unique<platform::Platform>(platform::Platform{
-        own.events, own.clock, own.window, own.files, own.profile, own.process, own.tone,
-        own.wave_out, setup.shell != nullptr ? *setup.shell : own.shell, own.libraries,
-        own.registry, own.message_box});
+    platform_ = std::make_unique<platform::Platform>(platform::with_service<platform::Shell>(
+        own, setup.shell != nullptr ? *setup.shell : own.shell));
     app::FamilyOptions family_options;
     family_options.sound_log = setup.sound_log;
     family_options.engine_backends = std::move(setup.engine_backends);

@@ -137,15 +137,23 @@ TEST(ZrSapi4, FileModeWritesTheEnginesSoundIntoTheFile) {
 }
 
 // An engine that takes no notification object.
+// What an engine refuses: its notification sink, or every text after the
+// first.
+enum class Refusal { kRegistration, kLaterTexts };
+
 class RefusingEngine final : public speech::RefCounted<speech::TtsCentral> {
  public:
-  explicit RefusingEngine(speech::TtsCentral* engine) : engine_(engine) {}
-  speech::Result register_sink(speech::TtsNotifySink*, const speech::Guid&, uint32_t*) override {
-    return speech::result::kFail;
+  RefusingEngine(speech::TtsCentral* engine, Refusal refusal)
+      : engine_(engine), refusal_(refusal) {}
+  speech::Result register_sink(speech::TtsNotifySink* s, const speech::Guid& i,
+                               uint32_t* key) override {
+    if (refusal_ == Refusal::kRegistration) return speech::result::kFail;
+    return engine_->register_sink(s, i, key);
   }
   speech::Result unregister(uint32_t key) override { return engine_->unregister(key); }
   speech::Result text_data(int32_t c, uint32_t f, const char* t, size_t n,
                            speech::TtsBufNotifySink* s, const speech::Guid& i) override {
+    if (refusal_ == Refusal::kLaterTexts && texts_++ > 0) return speech::result::kFail;
     return engine_->text_data(c, f, t, n, s, i);
   }
   speech::Result audio_reset() override { return engine_->audio_reset(); }
@@ -157,11 +165,13 @@ class RefusingEngine final : public speech::RefCounted<speech::TtsCentral> {
  private:
   ~RefusingEngine() override = default;
   speech::Ref<speech::TtsCentral> engine_;
+  Refusal refusal_;
+  int texts_ = 0;
 };
 
 class RefusingEnum final : public speech::RefCounted<speech::TtsEnum> {
  public:
-  explicit RefusingEnum(speech::TtsEnum* list) : list_(list) {}
+  RefusingEnum(speech::TtsEnum* list, Refusal refusal) : list_(list), refusal_(refusal) {}
   speech::Result reset() override { return list_->reset(); }
   speech::Result next(uint32_t n, speech::TtsModeInfo* out, uint32_t* fetched) override {
     return list_->next(n, out, fetched);
@@ -170,30 +180,62 @@ class RefusingEnum final : public speech::RefCounted<speech::TtsEnum> {
                         speech::Unknown* destination) override {
     speech::TtsCentral* real = nullptr;
     const speech::Result r = list_->select(mode, &real, destination);
-    *out = real != nullptr ? new RefusingEngine(real) : nullptr;
+    *out = real != nullptr ? new RefusingEngine(real, refusal_) : nullptr;
     return r;
   }
 
  private:
   speech::Ref<speech::TtsEnum> list_;
+  Refusal refusal_;
 };
+
+// The components of the fixture's platform, with an enumerator whose
+// engines refuse what `refusal` says.
+std::unique_ptr<speech::ComponentSystem> refusing_components(Sapi4Fixture& f,
+                                                             sapi::ConsoleRouter& router,
+                                                             Refusal refusal) {
+  auto& platform = f.family->platform();
+  auto components = std::make_unique<speech::ComponentSystem>(
+      speech::SpeechServices{*f.provider, platform.events, platform.clock, platform.wave_out,
+                             router, speech::Synthesis::kInline});
+  components->add_class(
+      speech::sapi4::kEnumeratorClass, speech::sapi4::kEnumInterface,
+      [refusal](const speech::SpeechServices& s) -> void* {
+        return static_cast<speech::TtsEnum*>(new RefusingEnum(speech::make_enumerator(s), refusal));
+      });
+  return components;
+}
 
 TEST(ZrSapi4, AFailingRegistrationFailsTheOpen) {
   Sapi4Fixture f;
-  auto& platform = f.family->platform();
   sapi::ConsoleRouter router(f.family->console());
-  speech::ComponentSystem components({*f.provider, platform.events, platform.clock,
-                                      platform.wave_out, router, speech::Synthesis::kInline});
-  components.add_class(
-      speech::sapi4::kEnumeratorClass, speech::sapi4::kEnumInterface,
-      [](const speech::SpeechServices& s) -> void* {
-        return static_cast<speech::TtsEnum*>(new RefusingEnum(speech::make_enumerator(s)));
-      });
-  sapi::ZrSapi4 engine(components, platform, f.family->console(), f.family->player());
+  const auto components = refusing_components(f, router, Refusal::kRegistration);
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), f.family->player());
   EXPECT_FALSE(engine.open(1, 0, 0, ""));
   engine.speak("nada");
   EXPECT_TRUE(f.provider->spoken.empty());
   EXPECT_FALSE(engine.busy(false));
+}
+
+// A text the engine refuses silences what it still plays, as a key would:
+// the reset after 50 ms, 150 ms more, and nothing is pending or playing.
+TEST(ZrSapi4, ATextTheEngineRefusesSilencesIt) {
+  Sapi4Fixture f;
+  sapi::ConsoleRouter router(f.family->console());
+  const auto components = refusing_components(f, router, Refusal::kLaterTexts);
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), f.family->player());
+  ASSERT_TRUE(engine.open(1, 0, 0, ""));
+  engine.speak(std::string(300, 'a'));  // 3 s
+  f.family->console().pumped_delay(100);
+  ASSERT_TRUE(engine.busy(false));
+  const uint64_t before = f.now();
+  engine.speak("recusado");
+  EXPECT_EQ(f.now() - before, 200u);
+  EXPECT_FALSE(engine.busy(false));
+  f.family->console().pumped_delay(3000);
+  EXPECT_LT(f.heard_bytes(), 300 * RecordingProvider::kSamplesPerCharacter);
+  ASSERT_EQ(f.provider->spoken.size(), 1u);
+  engine.close();
 }
 
 }  // namespace

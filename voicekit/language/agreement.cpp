@@ -9,9 +9,13 @@
 // once (type-weighted), the stress over words of two or more syllables.
 //
 // Usage: agreement [language directory] [word list] [sample size]
-//                  [--text running text] [--check] [--all]
-// With --check the exit status is 3 when a figure is below its target; with
-// --all every word that disagrees is listed, not only the worst.
+//                  [--text running text] [--whole-list] [--check] [--all]
+// With --whole-list every word of the list is translated and the
+// polysyllables that come out with no stressed vowel are listed. With
+// --check the exit status is 3 when a figure is below its target or, with
+// --whole-list, when a word of the list written in lower case has no
+// stressed vowel; with --all every word that disagrees is listed, not only
+// the worst (and every word without a stressed vowel).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -807,6 +812,7 @@ struct Options {
   std::string word_list = "/usr/share/dict/brazilian";
   size_t count = 5000;
   std::string running_text;  // none when empty
+  bool whole_list = false;   // every word of the list scanned for its stress
   bool check = false;
   bool all = false;
 };
@@ -820,6 +826,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.check = true;
     } else if (arg == "--all") {
       options.all = true;
+    } else if (arg == "--whole-list") {
+      options.whole_list = true;
     } else if (arg == "--text" && i + 1 < argc) {
       options.running_text = argv[++i];
     } else if (arg.starts_with("--")) {
@@ -839,6 +847,37 @@ std::optional<Options> parse(int argc, char** argv) {
   }
   options.directory = platform::with_trailing_separator(options.directory);
   return options;
+}
+
+// The polysyllables of the whole word list that the translator leaves
+// without a stressed vowel (no second opinion needed), the words written in
+// lower case apart from the names; true when there is one of the former.
+bool report_whole_list_without_stress(synth::Translator& translator, const std::string& path,
+                                      bool all) {
+  const std::vector<std::string> words = sample_words(path, std::numeric_limits<size_t>::max());
+  std::vector<std::string> common;
+  std::vector<std::string> names;
+  for (const std::string& word : words) {
+    const std::string cp1252 = platform::utf8_to_cp1252(word);
+    const std::string ours = synth::translate_text_to_phonemes(translator, cp1252);
+    if (ours.find('_') != std::string::npos) continue;  // spelled
+    WordResult r;
+    r.ours = OurReading::read(ours);
+    if (!r.without_stress()) continue;
+    const bool name = text::fold_case_cp1252(cp1252.front()) != cp1252.front();
+    (name ? names : common).push_back(word);
+  }
+  const size_t shown = all ? words.size() : kWorstShownText;
+  const auto print = [shown](const char* what, const std::vector<std::string>& list) {
+    std::printf("%s: %zu", what, list.size());
+    for (size_t i = 0; i < list.size() && i < shown; ++i) std::printf(" %s", list[i].c_str());
+    std::printf("%s\n", list.size() > shown ? " ..." : "");
+  };
+  std::printf("\nwhole word list (%zu words), polysyllables without a stressed vowel\n",
+              words.size());
+  print("  words", common);
+  print("  names", names);
+  return !common.empty();
 }
 
 // Compares each word with espeak-ng's reading, in batches; each result
@@ -899,6 +938,9 @@ int run(const Options& options) {
   for (const WordResult& r : *results) totals.add(r, 1);
   report_word_list(totals, *results, options.all);
   bool below = below_target(totals);
+  if (options.whole_list) {
+    below = report_whole_list_without_stress(translator, options.word_list, options.all) || below;
+  }
   if (!options.running_text.empty()) {
     std::string error;
     const auto text = read_text(options.running_text, error);
@@ -932,7 +974,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: agreement [language directory] [word list] [sample size] [--text running text] "
-        "[--check] [--all]\n");
+        "[--whole-list] [--check] [--all]\n");
     return 2;
   }
   return zorave::voicekit::run(*options);

@@ -1,8 +1,9 @@
 // Benchmarks of the built-in synthesizer: translation of a word list of real
 // Portuguese words (Debian's wbrazilian, /usr/share/dict/brazilian) with a
 // realistic rules file and with the voice kit's own rules and exceptions,
-// concatenation of the phoneme strings of 1,000 sentences into samples (reported as a multiple of
-// real time), and loading and sorting 15,000 exceptions.
+// concatenation of the phoneme strings of 1,000 sentences into samples
+// (reported as a multiple of real time), and loading and sorting 15,000
+// exceptions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -57,6 +57,12 @@ constexpr bool is_e_or_i(char c) {
   return c == 'E' || c == 'I' || c == 'e' || c == 'i';
 }
 
+// An accent mark that sets a word's stress itself, so that the stress scan
+// leaves the word alone: every mark but the diaeresis.
+constexpr bool is_stress_accent(char c) {
+  return is_accent_mark(c) && c != '"';
+}
+
 constexpr bool is_stressed_vowel(char c) {
   return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U';
 }

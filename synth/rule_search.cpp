@@ -103,10 +103,6 @@ bool right_symbol(const Word& w, char symbol, int& c) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool match_holds(const Word& w, std::string_view match, int p) {
   if (p + static_cast<int>(match.size()) - 1 > w.n()) return false;
   for (size_t i = 0; i < match.size(); ++i) {
@@ -131,6 +127,13 @@ bool right_context_holds(const Word& w, std::string_view context, int p, int mat
   return true;
 }
 
+// The match, then the left and the right context: the match fails for
+// most rules and is the cheapest to check.
+bool rule_holds(const Word& w, const TranslationRule& rule, int p) {
+  return match_holds(w, rule.match, p) && left_context_holds(w, rule.left, p) &&
+         right_context_holds(w, rule.right, p, static_cast<int>(rule.match.size()));
+}
+
 }  // namespace
 
 bool match_holds(std::string_view match, std::string_view word, int p) {
@@ -145,15 +148,11 @@ bool right_context_holds(std::string_view context, std::string_view word, int p,
   return right_context_holds(Word(word), context, p, match_length);
 }
 
-// The word is seen through one cursor for every rule of the list: a rule's
-// match is checked first, as it fails for most rules, then its contexts.
+// The word is seen through one cursor for every rule of the list.
 const TranslationRule* rule_search(const RuleLists::List& rules, std::string_view word, int p) {
   const Word w(word);
   for (const TranslationRule& rule : rules) {
-    if (match_holds(w, rule.match, p) && left_context_holds(w, rule.left, p) &&
-        right_context_holds(w, rule.right, p, static_cast<int>(rule.match.size()))) {
-      return &rule;
-    }
+    if (rule_holds(w, rule, p)) return &rule;
   }
   return nullptr;
 }
@@ -167,11 +166,7 @@ const TranslationRule* find_rule(const RuleLists& rules, std::string_view word, 
   const char next = to_upper_ascii(w.at(p + 1));
   for (size_t i = 0; i < list.size(); ++i) {
     if (required[i] != '\0' && required[i] != next) continue;
-    const TranslationRule& rule = list[i];
-    if (match_holds(w, rule.match, p) && left_context_holds(w, rule.left, p) &&
-        right_context_holds(w, rule.right, p, static_cast<int>(rule.match.size()))) {
-      return &rule;
-    }
+    if (rule_holds(w, list[i], p)) return &list[i];
   }
   return nullptr;
 }

@@ -41,7 +41,7 @@ bool Translator::next_word() {
     ++position_;
     if (position_ >= text_.size() || word_.size() == kWordCapacity) break;
     ch = to_lower_ascii(text_[position_]);
-    if (is_accent_mark(ch) && ch != '"') facts_.accent_flag = true;
+    if (is_stress_accent(ch)) facts_.accent_flag = true;
   } while (is_word_character(ch));
   return true;
 }
@@ -57,10 +57,7 @@ void Translator::replace_exception() {
   std::string_view w = word_;
   while (true) {
     if (const auto alias = exceptions_.find(w)) {
-      if (std::any_of(alias->begin(), alias->end(),
-                      [](char c) { return is_accent_mark(c) && c != '"'; })) {
-        facts_.accent_flag = true;
-      }
+      if (std::any_of(alias->begin(), alias->end(), is_stress_accent)) facts_.accent_flag = true;
       std::string replaced(*alias);
       replaced.append(word_, w.size(), std::string::npos);
       word_ = std::move(replaced);

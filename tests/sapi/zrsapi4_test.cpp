@@ -136,7 +136,6 @@ TEST(ZrSapi4, FileModeWritesTheEnginesSoundIntoTheFile) {
   EXPECT_EQ(f.family->platform().files.current_directory(), directory);
 }
 
-// An engine that takes no notification object.
 // What an engine refuses: its notification sink, or every text after the
 // first.
 enum class Refusal { kRegistration, kLaterTexts };

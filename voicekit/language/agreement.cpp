@@ -120,12 +120,9 @@ void normalise_common(Phonemes& phonemes) {
     }
     const bool after_consonant = !out.empty() && is_consonant_name(out.back().name);
     const bool close_vowel = (p.name == "i" || p.name == "u") && !p.stressed;
-    if (close_vowel && after_consonant && is_vowel_name(next)) {
-      p.name = std::string(p.name == "i" ? "j" : "w");
-    }
-    if (close_vowel && ends_after_stressed_vowel(phonemes, i, out)) {
-      p.name = std::string(p.name == "i" ? "j" : "w");
-    }
+    const bool glide_place =
+        (after_consonant && is_vowel_name(next)) || ends_after_stressed_vowel(phonemes, i, out);
+    if (close_vowel && glide_place) p.name = std::string(p.name == "i" ? "j" : "w");
     out.push_back(std::move(p));
   }
   phonemes = std::move(out);
@@ -588,6 +585,15 @@ std::map<std::string, size_t> word_counts(const std::string& utf8_text) {
   return counts;
 }
 
+// A word of two or more vowels with none of them stressed: the
+// concatenation would play it all shortened.
+bool without_stress(const Phonemes& phonemes) {
+  const auto vowels = std::count_if(phonemes.begin(), phonemes.end(),
+                                    [](const Phoneme& p) { return is_vowel_name(p.name); });
+  return vowels >= 2 && std::none_of(phonemes.begin(), phonemes.end(),
+                                     [](const Phoneme& p) { return p.stressed; });
+}
+
 struct WordResult {
   std::string word;
   Phonemes ours;
@@ -603,14 +609,6 @@ struct WordResult {
                          [](const Phoneme& p) { return is_vowel_name(p.name); }) >= 2;
   }
   int badness() const { return distance + (stress_agrees ? 0 : 1); }
-  // A word of two or more vowels in our reading with none of them stressed:
-  // the concatenation would play it all shortened.
-  bool without_stress() const {
-    const auto vowels = std::count_if(ours.begin(), ours.end(),
-                                      [](const Phoneme& p) { return is_vowel_name(p.name); });
-    return vowels >= 2 &&
-           std::none_of(ours.begin(), ours.end(), [](const Phoneme& p) { return p.stressed; });
-  }
 };
 
 // Agreement figures; each word adds its weight (1, or its number of
@@ -786,7 +784,7 @@ bool report_without_stress(const std::vector<WordResult>& results,
   std::string portuguese;
   std::string others;
   for (const WordResult& r : results) {
-    if (r.without_stress()) (known.contains(r.word) ? portuguese : others) += " " + r.word;
+    if (without_stress(r.ours)) (known.contains(r.word) ? portuguese : others) += " " + r.word;
   }
   std::printf("\npolysyllables without a stressed vowel, words of the word list:%s\n",
               portuguese.empty() ? " none" : portuguese.c_str());
@@ -861,9 +859,7 @@ bool report_whole_list_without_stress(synth::Translator& translator, const std::
     const std::string cp1252 = platform::utf8_to_cp1252(word);
     const std::string ours = synth::translate_text_to_phonemes(translator, cp1252);
     if (ours.find('_') != std::string::npos) continue;  // spelled
-    WordResult r;
-    r.ours = OurReading::read(ours);
-    if (!r.without_stress()) continue;
+    if (!without_stress(OurReading::read(ours))) continue;
     const bool name = text::fold_case_cp1252(cp1252.front()) != cp1252.front();
     (name ? names : common).push_back(word);
   }

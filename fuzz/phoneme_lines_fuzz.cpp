@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "platform/mbrola/diphone_synthesizer.h"
+#include "mbrolalib/diphone_synthesizer.h"
 #include "tests/mbrola/mbrola_fixture.h"
 
 const std::vector<std::string>& fuzz_seeds() {

@@ -2,9 +2,9 @@
 // crash or a hang.
 #include <gtest/gtest.h>
 
-#include "platform/mbrola/diphone_database.h"
-#include "platform/mbrola/diphone_synthesizer.h"
-#include "platform/mbrola/phoneme_lines.h"
+#include "mbrolalib/diphone_database.h"
+#include "mbrolalib/diphone_synthesizer.h"
+#include "mbrolalib/phoneme_lines.h"
 #include "tests/mbrola/mbrola_fixture.h"
 
 namespace zorave::mbrola {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mbrola/diphone_database.h"
+#include "mbrolalib/diphone_database.h"
 
 namespace zorave::mbrola::testing {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/mbrola/diphone_synthesizer.h"
+#include "mbrolalib/diphone_synthesizer.h"
 #include "tests/mbrola/mbrola_fixture.h"
 
 namespace zorave::mbrola {

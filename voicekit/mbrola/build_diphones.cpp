@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/mbrola/diphone_database.h"
+#include "mbrolalib/diphone_database.h"
 #include "voicekit/espeak_voice.h"
 #include "voicekit/mbrola/diphone_cutting.h"
 #include "voicekit/mbrola/voice_phonemes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mbrola/diphone_database.h"
+#include "mbrolalib/diphone_database.h"
 #include "voicekit/espeak_voice.h"
 #include "voicekit/mbrola/voice_phonemes.h"
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/mbrola/mbrola_engine.h"
-#include "platform/mbrola/sample_types.h"
+#include "mbrolalib/mbrola_engine.h"
+#include "mbrolalib/sample_types.h"
 
 #ifndef ZORAVE_FAMILY_FROM_PROGRAMS
 #define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"

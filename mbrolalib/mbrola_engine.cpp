@@ -1,4 +1,4 @@
-#include "platform/mbrola/mbrola_engine.h"
+#include "mbrolalib/mbrola_engine.h"
 
 #include <cstring>
 #include <filesystem>

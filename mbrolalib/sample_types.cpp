@@ -1,4 +1,4 @@
-#include "platform/mbrola/sample_types.h"
+#include "mbrolalib/sample_types.h"
 
 namespace zorave::mbrola {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/mbrola/diphone_database.h"
-#include "platform/mbrola/diphone_synthesizer.h"
-#include "platform/mbrola/phoneme_lines.h"
+#include "mbrolalib/diphone_database.h"
+#include "mbrolalib/diphone_synthesizer.h"
+#include "mbrolalib/phoneme_lines.h"
 
 namespace zorave::mbrola {
 

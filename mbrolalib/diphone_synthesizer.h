@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mbrola/diphone_database.h"
-#include "platform/mbrola/phoneme_lines.h"
+#include "mbrolalib/diphone_database.h"
+#include "mbrolalib/phoneme_lines.h"
 
 namespace zorave::mbrola {
 

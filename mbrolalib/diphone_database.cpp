@@ -1,4 +1,4 @@
-#include "platform/mbrola/diphone_database.h"
+#include "mbrolalib/diphone_database.h"
 
 #include <cstring>
 #include <fstream>

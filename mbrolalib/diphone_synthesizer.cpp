@@ -1,4 +1,4 @@
-#include "platform/mbrola/diphone_synthesizer.h"
+#include "mbrolalib/diphone_synthesizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/mbrola/phoneme_lines.h"
+#include "mbrolalib/phoneme_lines.h"
 
 #include <charconv>
 #include <cmath>

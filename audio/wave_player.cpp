@@ -52,33 +52,33 @@ WavePlayer::~WavePlayer() {
   host_.set_wave_out_done_hook(nullptr);
 }
 
-void WavePlayer::play_wave_image(std::span<const uint8_t> image) {
+void WavePlayer::play_wave_image(std::span<const uint8_t> image, Playback how) {
   const std::optional<riff::ImageSamples> found = riff::find_image_samples(image);
   if (!found) return;
   play_pcm(found->samples.data(), found->samples.size(), found->format.samples_per_second,
-           found->format.channels, found->format.bits_per_sample);
+           found->format.channels, found->format.bits_per_sample, how);
 }
 
 int WavePlayer::play_samples(uint8_t* data, size_t count, uint32_t samples_per_second,
-                             uint16_t channels, uint16_t bits_per_sample) {
-  return play_pcm(data, count, samples_per_second, channels, bits_per_sample);
+                             uint16_t channels, uint16_t bits_per_sample, Playback how) {
+  return play_pcm(data, count, samples_per_second, channels, bits_per_sample, how);
 }
 
-int WavePlayer::play_wave_file(const std::string& path) {
-  if (key_waiting()) return 0;
+int WavePlayer::play_wave_file(const std::string& path, Playback how) {
+  if (key_waiting(how.stop_on_key)) return 0;
   if (!file_.open(path)) return -1;
   riff::WaveHeaders headers;
   if (!riff::read_wave_headers(file_, read_buffer_, kWaveFileRules, headers)) {
     file_.close();
     return -1;
   }
-  const int outcome = stream_file_data(headers);
+  const int outcome = stream_file_data(headers, how);
   file_.close();
   wait_until_played();
   return outcome;
 }
 
-int WavePlayer::stream_file_data(const riff::WaveHeaders& headers) {
+int WavePlayer::stream_file_data(const riff::WaveHeaders& headers, Playback how) {
   uint64_t remaining = headers.data_size;
   int outcome = 0;
   while (remaining > 0) {
@@ -88,30 +88,31 @@ int WavePlayer::stream_file_data(const riff::WaveHeaders& headers) {
     const size_t got = file_.read(read_buffer_.data(), piece);
     if (got == 0) break;
     outcome = play_pcm(read_buffer_.data(), got, headers.format.samples_per_second,
-                       headers.format.channels, headers.format.bits_per_sample);
-    if (outcome != 0 || key_waiting()) break;
+                       headers.format.channels, headers.format.bits_per_sample, how);
+    if (outcome != 0 || key_waiting(how.stop_on_key)) break;
   }
   return outcome;
 }
 
 int WavePlayer::play_pcm(const uint8_t* data, size_t count, uint32_t samples_per_second,
-                         uint16_t channels, uint16_t bits_per_sample) {
-  if (quick_playback) samples_per_second = quickened(samples_per_second);
-  const bool narrowed = period_cutting && channels == 1 && bits_per_sample == 16;
+                         uint16_t channels, uint16_t bits_per_sample, Playback how) {
+  if (how.quick_playback) samples_per_second = quickened(samples_per_second);
+  const bool narrowed = how.period_cutting && channels == 1 && bits_per_sample == 16;
   const int opened = choose_format({.samples_per_second = samples_per_second,
                                     .bits_per_sample = narrowed ? uint16_t{8} : bits_per_sample,
                                     .channels = channels});
   if (opened != result::kOk) return opened;
-  const bool cut = period_cutting && channels == 1;
+  sound_stops_on_key_ = how.stop_on_key;
+  const bool cut = how.period_cutting && channels == 1;
   while (count > 0) {
     while (in_flight_ == kSoundBufferCount) {
-      if (key_waiting()) {
+      if (key_waiting(how.stop_on_key)) {
         stop_wave();
         return 0;
       }
       host_.pumped_delay(kFullWaitMs);
     }
-    if (key_waiting()) {
+    if (key_waiting(how.stop_on_key)) {
       stop_wave();
       break;
     }
@@ -198,7 +199,9 @@ void WavePlayer::on_buffer_done(uintptr_t tag, uintptr_t error) {
 
 bool WavePlayer::wave_playing() {
   host_.message_pump();
-  if (key_waiting() || in_flight_ == 0) stop_wave();
+  // Until a sound opens the device, the setting answers.
+  const bool stops_on_key = open_ ? sound_stops_on_key_ : stop_on_key;
+  if (key_waiting(stops_on_key) || in_flight_ == 0) stop_wave();
   return in_flight_ > 0;
 }
 

@@ -1,6 +1,6 @@
 // The wave player on the virtual platform: streaming through four buffers,
-// a key stopping the sound, quick playback, period cutting, the device's
-// format and errors, and files that cannot be played.
+// a key stopping the sound, quick playback, period cutting, a sound's own
+// switches, the device's format and errors, and files that cannot be played.
 #include "audio/wave_player.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +331,75 @@ TEST_F(WavePlayerTest, StopWaveCutsTheSoundAndWavePlayingStopsOnAKey) {
   player_->stop_on_key = false;
   player_->play_wave_image(image);
   EXPECT_TRUE(player_->wave_playing());
+}
+
+TEST_F(WavePlayerTest, ASoundsOwnSwitchesLeaveTheSettingsAsTheyWere) {
+  const Playback settings{.stop_on_key = true, .quick_playback = true, .period_cutting = true};
+  const Playback own_rate{.stop_on_key = true, .quick_playback = false, .period_cutting = false};
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool key_first;
+    bool missing;
+    int outcome;
+    uint64_t ends_at;
+    size_t heard;
+  };
+  // Two seconds of 8-bit mono, played whole, cut by a key, not played for
+  // a key already waiting, or missing.
+  const std::vector<Case> cases = {
+      {"played to its end", "", false, false, 0, 2000, 22050},
+      {"cut by a key", "{+500}x", false, false, 0, 500, 5512},
+      {"a key waiting", "", true, false, 0, 0, 0},
+      {"missing", "", false, true, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    start(c.keys);
+    player_->stop_on_key = settings.stop_on_key;
+    player_->quick_playback = settings.quick_playback;
+    player_->period_cutting = settings.period_cutting;
+    const std::string path =
+        c.missing ? dir_ / "missing.wav" : file(wav_file(11025, 1, 8, pattern(22050)));
+    if (c.key_first) type_now('x');
+    EXPECT_EQ(player_->play_wave_file(path, own_rate), c.outcome) << c.name;
+    EXPECT_EQ(now(), c.ends_at) << c.name;
+    size_t heard = 0;
+    for (const auto& buffer : played()) {
+      EXPECT_EQ(buffer.format, kMono8) << c.name;  // neither quickened nor cut
+      heard += buffer.heard;
+    }
+    EXPECT_EQ(heard, c.heard) << c.name;
+    EXPECT_EQ(player_->settings(), settings) << c.name;
+  }
+
+  // The next sound without switches of its own is played with the settings.
+  start();
+  player_->quick_playback = true;
+  std::string samples = pattern(300);
+  EXPECT_EQ(player_->play_samples(reinterpret_cast<uint8_t*>(samples.data()), 300, 11025, 1, 8,
+                                  {.stop_on_key = true}),
+            0);
+  EXPECT_EQ(player_->play_samples(reinterpret_cast<uint8_t*>(samples.data()), 300, 11025, 1, 8), 0);
+  wait_until_quiet();
+  ASSERT_EQ(played().size(), 2u);
+  EXPECT_EQ(played()[0].format, kMono8);
+  EXPECT_EQ(played()[1].format, (WaveFormat{16537, 8, 1}));
+}
+
+TEST_F(WavePlayerTest, ASoundThatDoesNotStopOnAKeyPlaysThroughIt) {
+  start("{+500}x");
+  Playback through = player_->settings();
+  through.stop_on_key = false;
+  EXPECT_EQ(player_->play_wave_file(file(wav_file(11025, 1, 8, pattern(22050))), through), 0);
+  EXPECT_EQ(now(), 2000u);  // heard to its end, past the key at 500 ms
+  EXPECT_TRUE(player_->stop_on_key);
+  // A sound played with the settings again stops for the key still waiting.
+  std::vector<uint8_t> image(kWaveHeaderSize + 11025);
+  build_wave_header(image.data(), 11025, 11025, 1, 8);
+  player_->play_wave_image(image);
+  EXPECT_FALSE(player_->wave_playing());
+  EXPECT_EQ(played().size(), 1u);
+  EXPECT_EQ(console_->read_key(), 'x');
 }
 
 TEST_F(WavePlayerTest, FilesThatCannotBePlayedGiveMinusOne) {

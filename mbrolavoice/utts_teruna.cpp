@@ -217,8 +217,12 @@ void TerunaVoice::voice_stop() {
 void TerunaVoice::play_collected() {
   audio::build_wave_header(image_.data(), static_cast<uint32_t>(collected_), kSamplesPerSecond, 1,
                            16);
+  // The voice's sound is always played at its own rate and resolution.
+  audio::Playback own_rate = services_.player.settings();
+  own_rate.quick_playback = false;
+  own_rate.period_cutting = false;
   services_.player.play_wave_image(
-      std::span<const uint8_t>(image_.data(), audio::kWaveHeaderSize + collected_));
+      std::span<const uint8_t>(image_.data(), audio::kWaveHeaderSize + collected_), own_rate);
   collected_ = 0;
 }
 
@@ -240,11 +244,6 @@ bool TerunaVoice::speak_with_voice(const std::string& text) {
   if (!binding_.bound()) return false;
   std::vector<std::string> lines = pipeline_.lines(
       pipeline_.phonemes(pipeline_.words(pipeline_.expand(text))), duration_factor_, pitch_factor_);
-  audio::WavePlayer& player = services_.player;
-  const bool quick = player.quick_playback;
-  const bool cutting = player.period_cutting;
-  player.quick_playback = false;
-  player.period_cutting = false;
   const MbrolaFunctions& f = binding_.functions();
   f.reset_MBR();
   collected_ = 0;
@@ -283,8 +282,6 @@ bool TerunaVoice::speak_with_voice(const std::string& text) {
     }
     play_collected();
   }
-  player.quick_playback = quick;
-  player.period_cutting = cutting;
   return result && !output_failed_;
 }
 

@@ -226,12 +226,11 @@ void TalkingServices::pause(int milliseconds) {
 void TalkingServices::tick() {
   wait_for_engine_speech();
   log_.tick();
-  const bool cutting = player_.period_cutting;
-  player_.period_cutting = false;
+  audio::Playback click = player_.settings();
+  click.period_cutting = false;
   audio::build_wave_header(click_.data(), kClickSamples, 11025, 1, 8);
-  player_.play_wave_image(click_);
+  player_.play_wave_image(click_, click);
   wait_while_speech_busy();
-  player_.period_cutting = cutting;
 }
 
 void TalkingServices::error_beep() {

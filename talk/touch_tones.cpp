@@ -10,8 +10,9 @@ std::string TouchTones::tone_file(char character) const {
 }
 
 void TouchTones::play_touch_tones(std::string_view text) {
-  const bool quick = player_.quick_playback;
-  player_.quick_playback = false;
+  // Tones keep their own pitch.
+  audio::Playback tones = player_.settings();
+  tones.quick_playback = false;
   for (const char character : text) {
     // Upper-casing changes none of the dialling characters.
     if (character == ',') {
@@ -20,11 +21,10 @@ void TouchTones::play_touch_tones(std::string_view text) {
     }
     const std::string file = tone_file(character);
     if (file.empty()) continue;
-    log_.wave(file, player_.play_wave_file(file));
+    log_.wave(file, player_.play_wave_file(file, tones));
     talk_.wait_while_speech_busy();
     delay(kAfterToneMs);
   }
-  player_.quick_playback = quick;
 }
 
 void TouchTones::delay(uint32_t milliseconds) {

@@ -520,12 +520,13 @@ int play_command(Words words) {
       "zrfala", words, sound_setup(some_file),
       [&](app::Family& family, const app::CommandLine& line) {
         audio::WavePlayer& player = family.player();
-        player.quick_playback = quick;
-        player.period_cutting = cut;
+        audio::Playback how = player.settings();
+        how.quick_playback = quick;
+        how.period_cutting = cut;
         int exit_code = 0;
         for (const std::string& path : line.arguments) {
           const std::string name = platform::utf8_to_cp1252(path);
-          const int result = player.play_wave_file(name);
+          const int result = player.play_wave_file(name, how);
           family.sound_log().wave(name, result);
           if (result == -1) {
             failure("cannot play " + path + ": missing, or not a WAV file");

@@ -217,12 +217,11 @@ void play_round(console::Console& console, audio::WavePlayer& player, std::vecto
   player.play_wave_image(eight);
   player.play_wave_image(eight);
   while (player.wave_playing()) console.pumped_delay(1);
-  player.period_cutting = true;
-  player.quick_playback = true;
+  audio::Playback quick_and_cut = player.settings();
+  quick_and_cut.quick_playback = true;
+  quick_and_cut.period_cutting = true;
   player.play_samples(wide.data() + audio::kWaveHeaderSize, wide.size() - audio::kWaveHeaderSize,
-                      16000, 1, 16);
-  player.period_cutting = false;
-  player.quick_playback = false;
+                      16000, 1, 16, quick_and_cut);
   player.stop_wave();
 }
 

@@ -75,8 +75,8 @@ class WavePlayer {
   int play_samples(uint8_t* data, size_t count, uint32_t samples_per_second, uint16_t channels,
                    uint16_t bits_per_sample, Playback how);
   // Runs the message pump; true while buffers are with the device. A key
-  // stops them when the sound queued last stops on a key (when the device is
-  // closed, when the setting says so).
+  // stops them when the sound queued last stops on a key; with the device
+  // closed, the setting decides.
   bool wave_playing();
   void stop_wave();
 

@@ -1,0 +1,19 @@
+// The audio "sdl": SDL's audio devices. A device that cannot be opened is
+// told when a sound first needs it.
+#include "app/drivers/audio_drivers.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace zorave::app {
+namespace {
+
+platform::MakeAudioDriver make() {
+  return platform::SdlPlatform::make_sdl_audio;
+}
+
+}  // namespace
+
+extern const AudioDriver kSdlAudio{
+    "sdl", "the sound device", DriverTime::kReal, false, always_available, make,
+};
+
+}  // namespace zorave::app

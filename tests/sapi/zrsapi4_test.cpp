@@ -32,6 +32,12 @@ struct Sapi4Fixture {
   }
   talk::SpeechEngine& engine() { return *family->engines().backends().at(EngineKind::kSapi4); }
   uint64_t now() { return family.simulation().clock().elapsed_ms(); }
+  void type_key(char c) {
+    platform::Message key;
+    key.type = platform::MessageType::Char;
+    key.code = static_cast<uint8_t>(c);
+    family.simulation().events().post(key);
+  }
   size_t heard_bytes() { return testing::heard_bytes(family.simulation().wave_out()); }
 };
 
@@ -79,10 +85,7 @@ TEST(ZrSapi4, WhatSpeakHandsToTheEngine) {
   }
   Sapi4Fixture f;
   ASSERT_TRUE(f.engine().open(1, 0, 0, ""));
-  platform::Message key;
-  key.type = platform::MessageType::Char;
-  key.code = 'x';
-  f.family.simulation().events().post(key);
+  f.type_key('x');
   f.engine().speak("nada");
   EXPECT_TRUE(f.provider->spoken.empty());
 }
@@ -93,10 +96,7 @@ TEST(ZrSapi4, AWaitingKeyIsLeftAloneWhereKeysDoNotStopSound) {
   Sapi4Fixture f;
   f.family->console().set_key_stops_sound(false);
   ASSERT_TRUE(f.engine().open(1, 0, 0, ""));
-  platform::Message key;
-  key.type = platform::MessageType::Char;
-  key.code = 'x';
-  f.family.simulation().events().post(key);
+  f.type_key('x');
   f.engine().speak("tudo");
   ASSERT_EQ(f.provider->spoken.size(), 1u);
   EXPECT_EQ(f.provider->spoken[0].text, "tudo");

@@ -12,7 +12,12 @@ platform::MakeAudioDriver make() {
 }  // namespace
 
 extern const AudioDriver kNoAudio{
-    "none", "no sound", DriverTime::kEither, true, always_available, make,
+    .name = "none",
+    .description = "no sound",
+    .time = DriverTime::kEither,
+    .named_only = true,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

@@ -13,7 +13,12 @@ platform::MakeAudioDriver make() {
 }  // namespace
 
 extern const AudioDriver kSdlAudio{
-    "sdl", "the sound device", DriverTime::kReal, false, always_available, make,
+    .name = "sdl",
+    .description = "the sound device",
+    .time = DriverTime::kReal,
+    .named_only = false,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

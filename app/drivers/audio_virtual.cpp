@@ -12,12 +12,12 @@ platform::MakeAudioDriver make() {
 }  // namespace
 
 extern const AudioDriver kVirtualAudio{
-    "virtual",
-    "recorded in virtual time (with --window=virtual)",
-    DriverTime::kVirtual,
-    false,
-    always_available,
-    make,
+    .name = "virtual",
+    .description = "recorded in virtual time (with --window=virtual)",
+    .time = DriverTime::kVirtual,
+    .named_only = false,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

@@ -13,7 +13,12 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string&) 
 }  // namespace
 
 extern const WindowDriver kNoWindow{
-    "none", "no window and no keys", DriverTime::kReal, true, always_available, make,
+    .name = "none",
+    .description = "no window and no keys",
+    .time = DriverTime::kReal,
+    .named_only = true,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

@@ -17,7 +17,12 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& e
 }  // namespace
 
 extern const WindowDriver kSdlWindow{
-    "sdl", "a window", DriverTime::kReal, false, platform::sdl_display_available, make,
+    .name = "sdl",
+    .description = "a window",
+    .time = DriverTime::kReal,
+    .named_only = false,
+    .available = platform::sdl_display_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

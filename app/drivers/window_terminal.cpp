@@ -13,7 +13,12 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string&) 
 }  // namespace
 
 extern const WindowDriver kTerminalWindow{
-    "terminal", "the text terminal", DriverTime::kReal, false, always_available, make,
+    .name = "terminal",
+    .description = "the text terminal",
+    .time = DriverTime::kReal,
+    .named_only = false,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

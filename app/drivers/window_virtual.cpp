@@ -37,12 +37,12 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& e
 }  // namespace
 
 extern const WindowDriver kVirtualWindow{
-    "virtual",
-    "virtual time, a scripted keyboard and a recorded screen",
-    DriverTime::kVirtual,
-    true,
-    always_available,
-    make,
+    .name = "virtual",
+    .description = "virtual time, a scripted keyboard and a recorded screen",
+    .time = DriverTime::kVirtual,
+    .named_only = true,
+    .available = always_available,
+    .make = make,
 };
 
 }  // namespace zorave::app

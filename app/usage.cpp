@@ -42,7 +42,8 @@ std::vector<std::string> driver_synopsis() {
   for (const ChoosableService& service : choosable_services()) {
     std::string item = "[--" + std::string(service.name) + "=";
     for (size_t k = 0; k < service.drivers.size(); ++k) {
-      item += (k == 0 ? "" : "|") + std::string(service.drivers[k].name);
+      if (k > 0) item += '|';
+      item += service.drivers[k].name;
     }
     items.push_back(item + "]");
   }
@@ -56,8 +57,8 @@ std::string driver_help() {
     option.resize(std::max(kHelpIndent, option.size() + 1), ' ');
     std::string text;
     for (const DriverInfo& driver : service.drivers) {
-      text += (text.empty() ? "" : "; ") + std::string(driver.name) + ": " +
-              std::string(driver.description);
+      if (!text.empty()) text += "; ";
+      text.append(driver.name).append(": ").append(driver.description);
     }
     if (!service.default_note.empty())
       text += " (default: " + std::string(service.default_note) + ")";

@@ -1,15 +1,18 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "app/drivers/services.h"
 
 namespace zorave::app {
 namespace {
 
-const ServiceDrivers* choosable(std::string_view service) {
-  for (const ServiceDrivers& entry : kChoosableServices) {
-    if (entry.service == service) return &entry;
+std::optional<ChoosableService> choosable(std::string_view service) {
+  for (const ChoosableService& entry : choosable_services()) {
+    if (entry.name == service) return entry;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // "--SERVICE=DRIVER" for a service of the table; false with a message when
@@ -19,19 +22,21 @@ bool take_driver(const std::string& word, CommandLine& line, bool& taken, std::s
   taken = false;
   const size_t equals = word.find('=');
   if (word.rfind("--", 0) != 0 || equals == std::string::npos) return true;
-  const ServiceDrivers* entry = choosable(std::string_view(word).substr(2, equals - 2));
-  if (entry == nullptr) return true;
+  const std::optional<ChoosableService> entry =
+      choosable(std::string_view(word).substr(2, equals - 2));
+  if (!entry) return true;
   taken = true;
   const std::string driver = word.substr(equals + 1);
-  if (std::find(entry->drivers.begin(), entry->drivers.end(), driver) == entry->drivers.end()) {
+  const auto named = [&](const DriverInfo& info) { return info.name == driver; };
+  if (std::none_of(entry->drivers.begin(), entry->drivers.end(), named)) {
     error = "unknown driver " + word.substr(0, equals + 1) + driver + " (";
     for (size_t k = 0; k < entry->drivers.size(); ++k) {
-      error += (k == 0 ? "" : ", ") + std::string(entry->drivers[k]);
+      error += (k == 0 ? "" : ", ") + std::string(entry->drivers[k].name);
     }
     error += ")";
     return false;
   }
-  line.drivers[std::string(entry->service)] = driver;
+  line.drivers[std::string(entry->name)] = driver;
   return true;
 }
 
@@ -64,15 +69,10 @@ bool check_combination(const CommandLine& line, std::string& error) {
     return false;
   }
   // The virtual devices run in virtual time, the others in real time.
-  if (virtual_audio && !virtual_window) {
-    error = "--audio=virtual works only with --window=virtual";
-    return false;
-  }
-  if (virtual_window && line.driver("audio") == "sdl") {
-    error = "--window=virtual takes --audio=virtual or --audio=none";
-    return false;
-  }
-  return true;
+  std::string disagreement = time_disagreement(line.driver("window"), line.driver("audio"));
+  if (disagreement.empty()) return true;
+  error = std::move(disagreement);
+  return false;
 }
 
 }  // namespace

@@ -8,18 +8,6 @@
 
 namespace zorave::app {
 
-// The platform services whose driver the command line chooses, as
-// --SERVICE=DRIVER, with their drivers. A new service is one more line
-// here and its drivers in the platform builder.
-struct ServiceDrivers {
-  std::string_view service;
-  std::vector<std::string_view> drivers;
-};
-inline const std::vector<ServiceDrivers> kChoosableServices = {
-    {"window", {"sdl", "terminal", "virtual", "none"}},
-    {"audio", {"sdl", "virtual", "none"}},
-};
-
 // A driver for each of some services, by service name.
 using DriverChoice = std::map<std::string, std::string, std::less<>>;
 

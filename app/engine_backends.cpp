@@ -2,26 +2,17 @@
 
 #include "mbrolavoice/utts_teruna.h"
 #include "platform/speech/espeak_provider.h"
-#include "platform/virtual/virtual_clock.h"
 #include "sapi/sapi_backends.h"
 
 namespace zorave::app {
 namespace {
 
-// On the virtual platform time runs only while the program sleeps, so the
-// engines synthesize on the program's own thread there, in virtual time.
-platform::speech::Synthesis synthesis_for(const platform::Platform& platform) {
-  return dynamic_cast<const platform::VirtualClock*>(&platform.clock) != nullptr
-             ? platform::speech::Synthesis::kInline
-             : platform::speech::Synthesis::kWorkerThread;
-}
-
 EngineBackend sapi5_backend(talk::EngineKind kind, sapi::Sapi5Classes classes,
                             std::shared_ptr<platform::speech::SpeechProvider> provider) {
-  return {kind, [classes, provider](const EngineServices& s) {
-            return sapi::make_sapi5(classes, {provider, synthesis_for(s.platform)}, s.platform,
-                                    s.console);
-          }};
+  return {
+      kind, [classes, provider](const EngineServices& s) {
+        return sapi::make_sapi5(classes, {provider, s.synthesis}, {s.platform, s.host, s.router});
+      }};
 }
 
 }  // namespace
@@ -33,16 +24,14 @@ EngineBackends installed_engine_backends() {
   return {
       {talk::EngineKind::kSapi4,
        [espeak](const EngineServices& s) {
-         return sapi::make_sapi4({espeak, synthesis_for(s.platform)}, s.platform, s.console,
-                                 s.player);
+         return sapi::make_sapi4({espeak, s.synthesis}, {s.platform, s.host, s.router});
        }},
       sapi5_backend(talk::EngineKind::kSapi5, sapi::kSpeechLib, espeak),
       sapi5_backend(talk::EngineKind::kSapi54, sapi::kSpeechLib54, espeak),
       {talk::EngineKind::kMbrolaVoice,
        [](const EngineServices& s) {
          return std::make_unique<mbrolavoice::TerunaEngine>(
-             mbrolavoice::VoiceServices{s.platform, s.configuration, s.player, s.console,
-                                        s.announce},
+             mbrolavoice::VoiceServices{s.platform, s.configuration, s.player, s.host, s.announce},
              mbrolavoice::installed_voice_defaults());
        }},
   };

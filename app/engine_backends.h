@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/player_host.h"
 #include "audio/wave_player.h"
 #include "config/configuration.h"
-#include "console/console.h"
 #include "platform/platform.h"
+#include "platform/speech/message_router.h"
+#include "platform/speech/voice_channel.h"
 #include "talk/engine_dispatch.h"
 #include "talk/speech_engine.h"
 
@@ -20,13 +22,19 @@ namespace zorave::app {
 // What a back-end may use of the family it belongs to.
 struct EngineServices {
   platform::Platform& platform;
-  console::Console& console;
+  // The key queue, whether a key stops sound, and the pumped delays.
+  audio::PlayerHost& host;
+  // Brings the engine objects' notifications to them, inside the message pump.
+  platform::speech::MessageRouter& router;
   config::Configuration& configuration;
-  // Its stop-on-key setting decides whether text is dropped while a key waits.
+  // The second voice plays what it renders through it.
   audio::WavePlayer& player;
   // Says a message of a back-end aloud with the built-in synthesizer and
   // writes it to the sound log (a message box alone is not seen).
   std::function<void(const std::string&)> announce;
+  // Where the engines over the platform's speech objects synthesize, as
+  // the platform builder says of the platform.
+  platform::speech::Synthesis synthesis;
 };
 
 struct EngineBackend {

@@ -21,11 +21,16 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
       review_(console_, editor_speech_),
       editor_(console_, editor_speech_) {
   if (!options.sound_log.empty()) sound_log_failed_ = !log_.open(platform.files, options.sound_log);
-  const EngineServices services{platform_, console_, configuration_, player_,
+  const EngineServices services{platform_,
+                                console_,
+                                router_,
+                                configuration_,
+                                player_,
                                 [this](const std::string& text) {
                                   log_.message(text);
                                   talk_.speak_text(text);
-                                }};
+                                },
+                                options.engine_synthesis};
   for (const EngineBackend& backend : options.engine_backends) {
     std::unique_ptr<talk::SpeechEngine> engine = backend.make(services);
     if (engine == nullptr) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_router.h"
 #include "app/engine_backends.h"
 #include "audio/wave_player.h"
 #include "config/configuration.h"
@@ -29,6 +30,12 @@ struct FamilyOptions {
   std::string sound_log;  // where the sound log goes (UTF-8 path); empty: nowhere
   // The engine back-ends to build and register; a test hands its own.
   EngineBackends engine_backends = installed_engine_backends();
+  // Where the engines synthesize: the platform builder says so for the
+  // platform it builds. On the program's own thread unless told otherwise,
+  // as a platform of virtual time needs (its time runs only while the
+  // program sleeps); on a platform of real time that only holds up the
+  // program while a text is synthesized.
+  platform::speech::Synthesis engine_synthesis = platform::speech::Synthesis::kInline;
 };
 
 class Family {
@@ -40,6 +47,8 @@ class Family {
 
   platform::Platform& platform() { return platform_; }
   console::Console& console() { return console_; }
+  // The console's message pump as the engine objects' router.
+  platform::speech::MessageRouter& message_router() { return router_; }
   config::Configuration& configuration() { return configuration_; }
   audio::WavePlayer& player() { return player_; }
   talk::EngineDispatch& engines() { return engines_; }
@@ -57,6 +66,7 @@ class Family {
  private:
   platform::Platform& platform_;
   console::Console console_;
+  ConsoleRouter router_{console_};
   config::Configuration configuration_;
   audio::WavePlayer player_;
   talk::EngineDispatch engines_;

@@ -4,23 +4,18 @@
 
 #include "app/program.h"
 #include "app/remalot.h"
+#include "app/usage.h"
 #include "app/user_settings.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: remalot [--window=sdl|terminal|virtual|none] [--audio=sdl|virtual|none]\n"
-    "               [--sound-log FILE]\n"
+constexpr char kUsageForms[] =
     "       remalot --terminal [--sound-log FILE]\n"
     "       remalot --headless [--keys FILE] [--screen-out FILE] [--audio-out FILE.wav]\n"
     "               [--sound-log FILE]\n"
     "Asks for a list of people, a text file and a subject, and writes one letter\n"
-    "per person into the outbox of the mail program.\n"
-    "  --window=DRIVER   sdl: a window; terminal: the text terminal; virtual: virtual\n"
-    "                    time, a scripted keyboard and a recorded screen; none: no\n"
-    "                    window and no keys (default: sdl with a display, else terminal)\n"
-    "  --audio=DRIVER    sdl: the sound device; virtual: recorded in virtual time (with\n"
-    "                    --window=virtual); none: no sound\n"
+    "per person into the outbox of the mail program.\n";
+constexpr char kUsageOptions[] =
     "  --terminal        --window=terminal\n"
     "  --headless        --window=virtual --audio=virtual\n"
     "  --keys FILE       the key script typed on the virtual window\n"
@@ -28,6 +23,14 @@ constexpr char kUsage[] =
     "  --audio-out FILE  everything heard, as one WAV file (virtual audio)\n"
     "  --sound-log FILE  one line for everything said, with its time\n"
     "  -h, --help        this text\n";
+
+// The usage, with the drivers of the driver tables.
+std::string usage_text() {
+  std::vector<std::string> first = zorave::app::driver_synopsis();
+  first.push_back("[--sound-log FILE]");
+  return zorave::app::wrapped_lines("usage: remalot ", first) + kUsageForms +
+         zorave::app::driver_help() + kUsageOptions;
+}
 
 }  // namespace
 
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
   // The user's own settings are made on the first run (not for --help).
   if (!app::asks_for_help(words)) app::prepare_user_settings("remalot");
   app::ProgramSetup setup;
-  setup.usage = kUsage;
+  setup.usage = usage_text();
   setup.check_arguments = [](const app::CommandLine& line) {
     return line.arguments.empty() ? std::string() : "unexpected argument: " + line.arguments[0];
   };

@@ -1,20 +1,32 @@
 // Assembles the platform a program runs on from a driver for each service,
-// as the command line chooses them.
+// as the command line chooses them, out of the services' driver tables
+// (app/drivers/).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/drivers/window_drivers.h"
 #include "platform/platform.h"
+#include "platform/speech/voice_channel.h"
 
 namespace zorave::app {
 
-// A platform and everything it is made of, kept alive together.
+// A platform and everything it is made of, and how the speech engines
+// synthesize on it.
 class BuiltPlatform {
  public:
-  virtual ~BuiltPlatform() = default;
-  virtual platform::Platform& platform() = 0;
+  BuiltPlatform(std::unique_ptr<PlatformParts> parts, platform::speech::Synthesis engine_synthesis)
+      : parts_(std::move(parts)), engine_synthesis_(engine_synthesis) {}
+  platform::Platform& platform() { return parts_->platform(); }
+  // On the program's own thread where time is virtual (it runs only while
+  // the program sleeps), else on a worker thread.
+  platform::speech::Synthesis engine_synthesis() const { return engine_synthesis_; }
+
+ private:
+  std::unique_ptr<PlatformParts> parts_;
+  platform::speech::Synthesis engine_synthesis_;
 };
 
 // The drivers of `line`, with the defaults for the services it leaves out:

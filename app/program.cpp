@@ -15,10 +15,12 @@ int refuse(const std::string& name, const std::string& error) {
   return kUsageExitCode;
 }
 
-int run_family(const std::string& name, platform::Platform& platform, const CommandLine& line,
+int run_family(const std::string& name, platform::Platform& platform,
+               platform::speech::Synthesis engine_synthesis, const CommandLine& line,
                const Body& body) {
   FamilyOptions options;
   options.sound_log = line.sound_log;
+  options.engine_synthesis = engine_synthesis;
   Family family(platform, std::move(options));
   if (family.sound_log_failed())
     return refuse(name, "cannot write the sound log " + line.sound_log);
@@ -43,11 +45,12 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
   std::unique_ptr<BuiltPlatform> built = build_platform(line, error);
   if (built == nullptr) return refuse(name, error);
   platform::Platform& chosen = built->platform();
-  if (setup.device_watch == nullptr) return run_family(name, chosen, line, body);
+  const platform::speech::Synthesis synthesis = built->engine_synthesis();
+  if (setup.device_watch == nullptr) return run_family(name, chosen, synthesis, line, body);
   setup.device_watch->attach(chosen.wave_out);
   platform::Platform watched =
       platform::with_service<platform::WaveOut>(chosen, *setup.device_watch);
-  return run_family(name, watched, line, body);
+  return run_family(name, watched, synthesis, line, body);
 }
 
 }  // namespace zorave::app

@@ -1,7 +1,8 @@
-// What the wave player needs of the program around it: the key queue to
-// stop on a key, the message pump that brings finished buffers back, the
-// pumped delay it waits with, and the standard output and line input on
-// which a device error is shown and acknowledged.
+// What the wave player and the speech engines need of the program around
+// them: the key queue to stop on a key and whether a key stops sound, the
+// message pump that brings finished buffers back, the pumped delay they
+// wait with, and the standard output and line input on which a device
+// error is shown and acknowledged.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,9 @@ class PlayerHost {
   virtual ~PlayerHost() = default;
   // Runs the message pump; true when a key byte is waiting.
   virtual bool key_available() = 0;
+  // Whether a waiting key stops what sounds (and drops speech not yet
+  // begun); the programs' rule is that any key silences any sound.
+  virtual bool key_stops_sound() const = 0;
   virtual void message_pump() = 0;
   // Waits `milliseconds`, running the message pump.
   virtual void pumped_delay(uint32_t milliseconds) = 0;

@@ -1,7 +1,6 @@
 #include "sapi/sapi_backends.h"
 
 #include "platform/speech/component_system.h"
-#include "sapi/console_router.h"
 
 namespace zorave::sapi {
 namespace {
@@ -13,12 +12,11 @@ template <class Engine>
 class Backend final : public talk::SpeechEngine {
  public:
   template <class Make>
-  Backend(const SpeechSource& source, platform::Platform& platform, console::Console& console,
-          Make make)
+  Backend(const SpeechSource& source, const BackendServices& services, Make make)
       : provider_(source.provider),
-        router_(console),
-        components_(speech::SpeechServices{*provider_, platform.events, platform.clock,
-                                           platform.wave_out, router_, source.synthesis}),
+        components_(speech::SpeechServices{*provider_, services.platform.events,
+                                           services.platform.clock, services.platform.wave_out,
+                                           services.router, source.synthesis}),
         engine_(make(components_)) {}
 
   bool open(int voice, int speed, int pitch, const std::string& file) override {
@@ -32,7 +30,6 @@ class Backend final : public talk::SpeechEngine {
 
  private:
   std::shared_ptr<speech::SpeechProvider> provider_;
-  ConsoleRouter router_;
   speech::ComponentSystem components_;
   std::unique_ptr<Engine> engine_;
 };
@@ -40,21 +37,18 @@ class Backend final : public talk::SpeechEngine {
 }  // namespace
 
 std::unique_ptr<talk::SpeechEngine> make_sapi5(Sapi5Classes classes, const SpeechSource& source,
-                                               platform::Platform& platform,
-                                               console::Console& console) {
+                                               const BackendServices& services) {
   return std::make_unique<Backend<ZrSapi5>>(
-      source, platform, console, [&](speech::ComponentSystem& components) {
-        return std::make_unique<ZrSapi5>(classes, components, platform, console);
+      source, services, [&](speech::ComponentSystem& components) {
+        return std::make_unique<ZrSapi5>(classes, components, services.platform, services.host);
       });
 }
 
 std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,
-                                               platform::Platform& platform,
-                                               console::Console& console,
-                                               const audio::WavePlayer& player) {
+                                               const BackendServices& services) {
   return std::make_unique<Backend<ZrSapi4>>(
-      source, platform, console, [&](speech::ComponentSystem& components) {
-        return std::make_unique<ZrSapi4>(components, platform, console, player);
+      source, services, [&](speech::ComponentSystem& components) {
+        return std::make_unique<ZrSapi4>(components, services.platform, services.host);
       });
 }
 

@@ -1,12 +1,13 @@
 // The SAPI back-ends as a family builds them: each over its own component
 // system of the platform's speech objects, whose notifications reach it
-// through the console's message pump.
+// through the router the family gives (its message pump).
 #pragma once
 
 #include <memory>
 
-#include "console/console.h"
+#include "audio/player_host.h"
 #include "platform/platform.h"
+#include "platform/speech/message_router.h"
 #include "platform/speech/speech_provider.h"
 #include "platform/speech/voice_channel.h"
 #include "sapi/zrsapi4.h"
@@ -21,12 +22,18 @@ struct SpeechSource {
   platform::speech::Synthesis synthesis = platform::speech::Synthesis::kWorkerThread;
 };
 
+// What the back-ends use of the program around them.
+struct BackendServices {
+  platform::Platform& platform;
+  // The key queue and the pumped delays.
+  audio::PlayerHost& host;
+  // Brings the speech objects' notifications to them, inside the message pump.
+  platform::speech::MessageRouter& router;
+};
+
 std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,
-                                               platform::Platform& platform,
-                                               console::Console& console,
-                                               const audio::WavePlayer& player);
+                                               const BackendServices& services);
 std::unique_ptr<talk::SpeechEngine> make_sapi5(Sapi5Classes classes, const SpeechSource& source,
-                                               platform::Platform& platform,
-                                               console::Console& console);
+                                               const BackendServices& services);
 
 }  // namespace zorave::sapi

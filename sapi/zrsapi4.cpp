@@ -167,12 +167,12 @@ void ZrSapi4::speak(const std::string& text) {
   std::string spoken(first, last);
   if (spoken.size() == 1 && spoken[0] >= '0' && spoken[0] <= '9') spoken += '.';
   if (engine_ == nullptr) return;
-  if (player_.stop_on_key && console_.key_available()) return;
+  if (host_.key_stops_sound() && host_.key_available()) return;
   // The copy buffer holds the text and its terminating zero.
   const size_t length = std::min(spoken.size(), kCopyBufferSize - 1);
   std::memcpy(copy_buffer_.data(), spoken.data(), length);
   copy_buffer_[length] = '\0';
-  if (counters_->buffers_pending > 0) console_.pumped_delay(kPendingDelayMs);
+  if (counters_->buffers_pending > 0) host_.pumped_delay(kPendingDelayMs);
   if (engine_->text_data(speech::sapi4::kCharsetText, 0, copy_buffer_.data(), length + 1,
                          buffer_sink_, speech::sapi4::kBufNotifySinkInterface) != kOk) {
     silence();
@@ -185,10 +185,10 @@ bool ZrSapi4::busy(bool text_only) {
 
 void ZrSapi4::silence() {
   if (counters_->audio_playing && engine_ != nullptr) {
-    console_.pumped_delay(kSilenceBeforeResetMs);
+    host_.pumped_delay(kSilenceBeforeResetMs);
     // engine_ may be gone if the pump ended the engine; an error is dropped.
     if (engine_ != nullptr) engine_->audio_reset();
-    console_.pumped_delay(kSilenceAfterResetMs);
+    host_.pumped_delay(kSilenceAfterResetMs);
   }
   counters_->audio_playing = false;
   counters_->buffers_pending = 0;

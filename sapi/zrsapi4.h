@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/wave_player.h"
-#include "console/console.h"
+#include "audio/player_host.h"
 #include "platform/platform.h"
 #include "platform/speech/component_system.h"
 #include "platform/speech/engine4.h"
@@ -30,9 +29,10 @@ class ZrSapi4 final : public talk::SpeechEngine {
     bool audio_playing = false;
   };
 
+  // `host` gives the key queue and the pumped delays.
   ZrSapi4(platform::speech::ComponentSystem& components, platform::Platform& platform,
-          console::Console& console, const audio::WavePlayer& player)
-      : components_(components), platform_(platform), console_(console), player_(player) {}
+          audio::PlayerHost& host)
+      : components_(components), platform_(platform), host_(host) {}
   ~ZrSapi4() override { close(); }
   ZrSapi4(const ZrSapi4&) = delete;
   ZrSapi4& operator=(const ZrSapi4&) = delete;
@@ -57,8 +57,7 @@ class ZrSapi4 final : public talk::SpeechEngine {
 
   platform::speech::ComponentSystem& components_;
   platform::Platform& platform_;
-  console::Console& console_;
-  const audio::WavePlayer& player_;
+  audio::PlayerHost& host_;
 
   std::string file_name_;
   bool file_mode_ = false;

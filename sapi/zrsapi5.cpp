@@ -69,7 +69,7 @@ bool ZrSapi5::open_voice(int voice, int speed, int, const std::string& output_wa
 }
 
 void ZrSapi5::close() {
-  while (busy(false)) console_.pumped_delay(kCloseDelayMs);
+  while (busy(false)) host_.pumped_delay(kCloseDelayMs);
   if (stream_ != nullptr) {
     if (voice_ != nullptr) voice_->set_audio_output_stream(nullptr);
     stream_->close();
@@ -94,7 +94,7 @@ bool ZrSapi5::busy(bool) {
 void ZrSapi5::silence() {
   if (voice_ == nullptr) return;
   voice_->speak(" ", kSilenceFlags);
-  console_.pumped_delay(kSilenceDelayMs);
+  host_.pumped_delay(kSilenceDelayMs);
 }
 
 std::vector<std::string> ZrSapi5::voices() {

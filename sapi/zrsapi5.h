@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "audio/player_host.h"
 #include "platform/platform.h"
 #include "platform/speech/component_system.h"
 #include "platform/speech/voice5.h"
@@ -34,9 +34,10 @@ class ZrSapi5 final : public talk::SpeechEngine {
   static constexpr uint32_t kSilenceDelayMs = 50;
   static constexpr uint32_t kCloseDelayMs = 300;
 
+  // `host` gives the pumped delays.
   ZrSapi5(Sapi5Classes classes, platform::speech::ComponentSystem& components,
-          platform::Platform& platform, console::Console& console)
-      : classes_(classes), components_(components), platform_(platform), console_(console) {}
+          platform::Platform& platform, audio::PlayerHost& host)
+      : classes_(classes), components_(components), platform_(platform), host_(host) {}
   ~ZrSapi5() override { release(); }
   ZrSapi5(const ZrSapi5&) = delete;
   ZrSapi5& operator=(const ZrSapi5&) = delete;
@@ -56,7 +57,7 @@ class ZrSapi5 final : public talk::SpeechEngine {
   Sapi5Classes classes_;
   platform::speech::ComponentSystem& components_;
   platform::Platform& platform_;
-  console::Console& console_;
+  audio::PlayerHost& host_;
   platform::speech::SpeechVoice* voice_ = nullptr;
   platform::speech::SpeechFileStream* stream_ = nullptr;
   platform::speech::SpeakCompleteHandle* complete_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/usage.h"
 #include "app/user_settings.h"
 #include "config/configuration.h"
 #include "config/numbers.h"
@@ -41,10 +42,7 @@ using Words = std::vector<std::string>;
 constexpr int kUsageExitCode = 2;
 constexpr int kFailureExitCode = 1;
 
-constexpr char kUsageStart[] =
-    "usage: zrfala COMMAND [ARGUMENTS] [--headless] [--window=sdl|terminal|virtual|none]\n"
-    "              [--audio=sdl|virtual|none] [--sound-log FILE] [--audio-out FILE.wav]\n"
-    "  config SECTION KEY      the value of KEY in SECTION of ";
+constexpr char kUsageStart[] = "  config SECTION KEY      the value of KEY in SECTION of ";
 constexpr char kUsageRest[] =
     ", as the programs read it\n"
     "                          (exit code 1 when the key is not there)\n"
@@ -76,9 +74,14 @@ constexpr char kUsageRest[] =
     "chosen) and end with 1 when the sound could not be played. Every word after --\n"
     "is an argument. -h or --help: this text.\n";
 
-// The usage text, with the settings file's name.
+// The usage text, with the drivers of the driver tables and the settings
+// file's name.
 std::string usage_text() {
-  return kUsageStart + config::kSettingsFileName + kUsageRest;
+  Words synopsis = {"COMMAND", "[ARGUMENTS]", "[--headless]"};
+  for (std::string& drivers : app::driver_synopsis()) synopsis.push_back(std::move(drivers));
+  synopsis.insert(synopsis.end(), {"[--sound-log FILE]", "[--audio-out FILE.wav]"});
+  return app::wrapped_lines("usage: zrfala ", synopsis) + kUsageStart + config::kSettingsFileName +
+         kUsageRest;
 }
 
 // A command line that cannot be used: one line naming what is wrong.

@@ -93,6 +93,39 @@ TEST(PlatformBuilder, TheInstallationLibraryDirectoryIsBesideTheProgramDirectory
   EXPECT_EQ(platform::installation_library_directory(), bin.substr(0, bin.rfind('/')) + "/lib");
 }
 
+// The engines synthesize on the program's own thread exactly where the
+// window's time is virtual, as the builder says of what it built.
+TEST(PlatformBuilder, EnginesSynthesizeInlineOnlyInVirtualTime) {
+  using platform::speech::Synthesis;
+  struct Case {
+    std::vector<std::string> words;
+    Synthesis synthesis;
+  };
+  const Case cases[] = {
+      {{"--headless"}, Synthesis::kInline},
+      {{"--window=virtual", "--audio=none"}, Synthesis::kInline},
+      {{"--window=none", "--audio=none"}, Synthesis::kWorkerThread},
+  };
+  for (const Case& c : cases) {
+    auto built = build(c.words);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->engine_synthesis(), c.synthesis) << ::testing::PrintToString(c.words);
+  }
+}
+
+// A window and an audio driver of different times are refused by the
+// builder too, not only by the command line.
+TEST(PlatformBuilder, DriversOfDifferentTimesAreNotBuiltTogether) {
+  CommandLine line;
+  line.drivers = {{"window", "none"}, {"audio", "virtual"}};
+  std::string error;
+  EXPECT_EQ(build_platform(line, error), nullptr);
+  EXPECT_EQ(error, "--audio=virtual works only with --window=virtual");
+  line.drivers = {{"window", "bogus"}};
+  EXPECT_EQ(build_platform(line, error), nullptr);
+  EXPECT_EQ(error, "unknown driver --window=bogus");
+}
+
 TEST(PlatformBuilder, ABadKeyScriptIsReportedWithItsPlace) {
   testing::TempDir dir;
   dir.write("keys.txt", "ab\n{Bogus}");

@@ -6,7 +6,6 @@
 
 #include "platform/speech/engine4_objects.h"
 #include "riff/wave_format.h"
-#include "sapi/console_router.h"
 #include "sapi/sapi_backends.h"
 #include "tests/sapi/recording_provider.h"
 #include "tests/support/family_fixture.h"
@@ -27,12 +26,18 @@ struct Sapi4Fixture {
     testing::FamilySetup s;
     s.engine_backends.push_back({EngineKind::kSapi4, [provider](const app::EngineServices& e) {
                                    return sapi::make_sapi4({provider, speech::Synthesis::kInline},
-                                                           e.platform, e.console, e.player);
+                                                           {e.platform, e.host, e.router});
                                  }});
     return s;
   }
   talk::SpeechEngine& engine() { return *family->engines().backends().at(EngineKind::kSapi4); }
   uint64_t now() { return family.simulation().clock().elapsed_ms(); }
+  void type_key(char c) {
+    platform::Message key;
+    key.type = platform::MessageType::Char;
+    key.code = static_cast<uint8_t>(c);
+    family.simulation().events().post(key);
+  }
   size_t heard_bytes() { return testing::heard_bytes(family.simulation().wave_out()); }
 };
 
@@ -80,12 +85,22 @@ TEST(ZrSapi4, WhatSpeakHandsToTheEngine) {
   }
   Sapi4Fixture f;
   ASSERT_TRUE(f.engine().open(1, 0, 0, ""));
-  platform::Message key;
-  key.type = platform::MessageType::Char;
-  key.code = 'x';
-  f.family.simulation().events().post(key);
+  f.type_key('x');
   f.engine().speak("nada");
   EXPECT_TRUE(f.provider->spoken.empty());
+}
+
+// A key waiting drops the text only where keys stop sound; elsewhere the
+// key is left for the program.
+TEST(ZrSapi4, AWaitingKeyIsLeftAloneWhereKeysDoNotStopSound) {
+  Sapi4Fixture f;
+  f.family->console().set_key_stops_sound(false);
+  ASSERT_TRUE(f.engine().open(1, 0, 0, ""));
+  f.type_key('x');
+  f.engine().speak("tudo");
+  ASSERT_EQ(f.provider->spoken.size(), 1u);
+  EXPECT_EQ(f.provider->spoken[0].text, "tudo");
+  EXPECT_TRUE(f.family->console().key_available());
 }
 
 TEST(ZrSapi4, BusyWithAndWithoutTheTextOnlyFlag) {
@@ -191,7 +206,7 @@ class RefusingEnum final : public speech::RefCounted<speech::TtsEnum> {
 // The components of the fixture's platform, with an enumerator whose
 // engines refuse what `refusal` says.
 std::unique_ptr<speech::ComponentSystem> refusing_components(Sapi4Fixture& f,
-                                                             sapi::ConsoleRouter& router,
+                                                             speech::MessageRouter& router,
                                                              Refusal refusal) {
   auto& platform = f.family->platform();
   auto components = std::make_unique<speech::ComponentSystem>(
@@ -207,9 +222,9 @@ std::unique_ptr<speech::ComponentSystem> refusing_components(Sapi4Fixture& f,
 
 TEST(ZrSapi4, AFailingRegistrationFailsTheOpen) {
   Sapi4Fixture f;
-  sapi::ConsoleRouter router(f.family->console());
+  speech::MessageRouter& router = f.family->message_router();
   const auto components = refusing_components(f, router, Refusal::kRegistration);
-  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), f.family->player());
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console());
   EXPECT_FALSE(engine.open(1, 0, 0, ""));
   engine.speak("nada");
   EXPECT_TRUE(f.provider->spoken.empty());
@@ -220,9 +235,9 @@ TEST(ZrSapi4, AFailingRegistrationFailsTheOpen) {
 // the reset after 50 ms, 150 ms more, and nothing is pending or playing.
 TEST(ZrSapi4, ATextTheEngineRefusesSilencesIt) {
   Sapi4Fixture f;
-  sapi::ConsoleRouter router(f.family->console());
+  speech::MessageRouter& router = f.family->message_router();
   const auto components = refusing_components(f, router, Refusal::kLaterTexts);
-  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), f.family->player());
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console());
   ASSERT_TRUE(engine.open(1, 0, 0, ""));
   engine.speak(std::string(300, 'a'));  // 3 s
   f.family->console().pumped_delay(100);

@@ -7,7 +7,6 @@
 
 #include "platform/speech/voice5_objects.h"
 #include "riff/wave_format.h"
-#include "sapi/console_router.h"
 #include "sapi/sapi_backends.h"
 #include "tests/sapi/recording_provider.h"
 #include "tests/support/family_fixture.h"
@@ -31,9 +30,9 @@ struct Sapi5Fixture {
       // Copied: clang 14 cannot capture a structured binding.
       const auto ids = classes;
       s.engine_backends.push_back({kind, [provider, ids](const app::EngineServices& services) {
-                                     return sapi::make_sapi5(ids,
-                                                             {provider, speech::Synthesis::kInline},
-                                                             services.platform, services.console);
+                                     return sapi::make_sapi5(
+                                         ids, {provider, speech::Synthesis::kInline},
+                                         {services.platform, services.host, services.router});
                                    }});
     }
     return s;
@@ -202,7 +201,7 @@ class RefusingVoice final : public speech::RefCounted<speech::SpeechVoice> {
 TEST(ZrSapi5, AFailingSpeakBeepsOnceAndUnknownClassesAreNotMade) {
   Sapi5Fixture f;
   auto& platform = f.family->platform();
-  sapi::ConsoleRouter router(f.family->console());
+  speech::MessageRouter& router = f.family->message_router();
   speech::ComponentSystem components({*f.provider, platform.events, platform.clock,
                                       platform.wave_out, router, speech::Synthesis::kInline});
   void* made = nullptr;

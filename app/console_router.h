@@ -1,11 +1,11 @@
-// The console's message pump as the speech objects' router of
+// The console's message pump as the engine objects' router of
 // notifications.
 #pragma once
 
 #include "console/console.h"
 #include "platform/speech/message_router.h"
 
-namespace zorave::sapi {
+namespace zorave::app {
 
 class ConsoleRouter final : public platform::speech::MessageRouter {
  public:
@@ -19,4 +19,4 @@ class ConsoleRouter final : public platform::speech::MessageRouter {
   console::Console& console_;
 };
 
-}  // namespace zorave::sapi
+}  // namespace zorave::app

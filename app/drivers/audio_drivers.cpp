@@ -1,0 +1,24 @@
+#include "app/drivers/audio_drivers.h"
+
+namespace zorave::app {
+
+// Each is defined in the file of its driver.
+extern const AudioDriver kSdlAudio;
+extern const AudioDriver kVirtualAudio;
+extern const AudioDriver kNoAudio;
+
+namespace {
+
+constexpr const AudioDriver* kAudioDrivers[] = {
+    &kSdlAudio,
+    &kVirtualAudio,
+    &kNoAudio,
+};
+
+}  // namespace
+
+DriverTable<MakeAudio> audio_drivers() {
+  return kAudioDrivers;
+}
+
+}  // namespace zorave::app

@@ -1,0 +1,48 @@
+// The window "virtual": the simulation the tests run on, in virtual time,
+// with a scripted keyboard, a recorded screen and, unless another audio
+// driver is given, its own recording sound devices.
+#include "app/drivers/window_drivers.h"
+#include "platform/posix/posix_libraries.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/standard_directories.h"
+#include "platform/virtual/key_script.h"
+#include "platform/virtual/virtual_platform.h"
+
+namespace zorave::app {
+namespace {
+
+std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& error) {
+  const CommandLine& line = request.line;
+  platform::VirtualOptions options;
+  if (!line.keys_file.empty()) {
+    platform::KeyScriptError bad;
+    if (!platform::load_key_script(line.keys_file, options.keys, bad)) {
+      error = line.keys_file + ":" + std::to_string(bad.line) + ":" + std::to_string(bad.column) +
+              ": " + bad.text;
+      return nullptr;
+    }
+  }
+  options.screen_out = line.screen_out;
+  options.audio_out = line.audio_out;
+  options.system_directory = platform::default_system_directory();
+  options.program_path = platform::running_program_path();
+  options.audio = request.audio;
+  // A program run headless loads the installation's shared libraries, as
+  // it would on the desktop; only the tests answer from a table.
+  options.libraries =
+      std::make_shared<platform::PosixLibraries>(platform::installation_library_directory());
+  return hold(std::make_unique<platform::VirtualPlatform>(std::move(options)));
+}
+
+}  // namespace
+
+extern const WindowDriver kVirtualWindow{
+    .name = "virtual",
+    .description = "virtual time, a scripted keyboard and a recorded screen",
+    .time = DriverTime::kVirtual,
+    .named_only = true,
+    .available = always_available,
+    .make = make,
+};
+
+}  // namespace zorave::app

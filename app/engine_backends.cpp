@@ -43,7 +43,7 @@ EngineBackends installed_engine_backends() {
          return std::make_unique<mbrolavoice::TerunaEngine>(
              mbrolavoice::VoiceServices{s.platform, s.configuration, s.player, s.console,
                                         s.announce},
-             mbrolavoice::installed_voice_defaults());
+             mbrolavoice::installed_voice_defaults(s.platform.installation));
        }},
   };
 }

@@ -3,10 +3,9 @@
 #include "config/configuration.h"
 #include "platform/no_audio.h"
 #include "platform/no_window.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
-#include "platform/posix/private_profile.h"
-#include "platform/posix/standard_directories.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/term/term_platform.h"
@@ -65,13 +64,13 @@ std::unique_ptr<BuiltPlatform> build_virtual(const CommandLine& line, std::strin
   }
   options.screen_out = line.screen_out;
   options.audio_out = line.audio_out;
-  options.system_directory = platform::default_system_directory();
+  options.installation = std::make_shared<platform::PosixInstallation>();
   options.program_path = platform::running_program_path();
   options.audio = audio_driver(line.driver("audio"));
   // A program run headless loads the installation's shared libraries, as
   // it would on the desktop; only the tests answer from a table.
   options.libraries =
-      std::make_shared<platform::PosixLibraries>(platform::installation_library_directory());
+      std::make_shared<platform::PosixLibraries>(options.installation->library_directory());
   return hold(std::make_unique<platform::VirtualPlatform>(std::move(options)));
 }
 

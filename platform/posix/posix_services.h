@@ -1,15 +1,16 @@
-// The services every platform on POSIX shares: real files, the settings
-// file of the system configuration directory, the running process and the
-// shell's open operation (programs started without a shell).
+// The services every platform on POSIX shares: the installation, real
+// files, the settings file of the system configuration directory, the
+// running process and the shell's open operation (programs started without
+// a shell).
 #pragma once
 
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
-#include "platform/posix/standard_directories.h"
 
 namespace zorave::platform {
 
@@ -18,11 +19,12 @@ struct PosixServices {
       PosixShell::ChildErrors child_errors = PosixShell::ChildErrors::kProgramsOwn)
       : shell(child_errors) {}
 
+  PosixInstallation installation;
   PosixFileSystem files;
-  PrivateProfile profile{default_system_directory()};
+  PrivateProfile profile{installation.system_directory()};
   PosixProcess process{running_program_path()};
   PosixShell shell;
-  PosixLibraries libraries{installation_library_directory()};
+  PosixLibraries libraries{installation.library_directory()};
   PosixRegistry registry;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_installation.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::app {
@@ -15,22 +16,23 @@ using testing::TempDir;
 
 TEST(UserSettingsTest, PlacesComeFromTheEnvironment) {
   struct Case {
-    UserEnvironment environment;
+    platform::InstallationSources environment;
     UserSettingsPlaces expected;
   };
   const Case cases[] = {
       // An administrator's system directory: nothing of the user's is made.
-      {{"/etc/zorave", nullptr, nullptr, "/home/ana", "/f"}, {}},
-      {{"", nullptr, nullptr, "/home/ana", "/f"},
+      {{"/etc/zorave", nullptr, nullptr, "/home/ana", "/f", "/l"}, {}},
+      {{"", nullptr, nullptr, "/home/ana", "/f", "/l"},
        {"/home/ana/.config/zorave", "/home/ana/.local/share/zorave/saida", "/f"}},
-      {{nullptr, "/c", "/d", "/home/ana", "/f"}, {"/c/zorave", "/d/zorave/saida", "/f"}},
-      {{nullptr, "c", "d", "/home/ana", "/f"},
+      {{nullptr, "/c", "/d", "/home/ana", "/f", "/l"}, {"/c/zorave", "/d/zorave/saida", "/f"}},
+      {{nullptr, "c", "d", "/home/ana", "/f", "/l"},
        {"/home/ana/.config/zorave", "/home/ana/.local/share/zorave/saida", "/f"}},
-      {{nullptr, "/c", nullptr, nullptr, "/f"}, {"/c/zorave", "", "/f"}},
-      {{nullptr, nullptr, "/d", nullptr, "/f"}, {}},
+      {{nullptr, "/c", nullptr, nullptr, "/f", "/l"}, {"/c/zorave", "", "/f"}},
+      {{nullptr, nullptr, "/d", nullptr, "/f", "/l"}, {}},
   };
   for (const Case& c : cases) {
-    const UserSettingsPlaces places = user_settings_places(c.environment);
+    platform::PosixInstallation installation(c.environment);
+    const UserSettingsPlaces places = user_settings_places(installation);
     EXPECT_EQ(places.settings_directory, c.expected.settings_directory);
     EXPECT_EQ(places.outbox, c.expected.outbox);
     EXPECT_EQ(places.family_directory, c.expected.family_directory);

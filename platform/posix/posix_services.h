@@ -4,6 +4,7 @@
 // a shell).
 #pragma once
 
+#include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
@@ -18,6 +19,13 @@ struct PosixServices {
   explicit PosixServices(
       PosixShell::ChildErrors child_errors = PosixShell::ChildErrors::kProgramsOwn)
       : shell(child_errors) {}
+
+  // A platform of these services and the ones its window kind brings.
+  Platform platform_with(EventQueue& events, Clock& clock, Window& window, TonePlayer& tone,
+                         WaveOut& wave_out, MessageBox& message_box) {
+    return Platform{events,   clock, window,    files,    profile,     process,     tone,
+                    wave_out, shell, libraries, registry, message_box, installation};
+  }
 
   PosixInstallation installation;
   PosixFileSystem files;

@@ -32,7 +32,7 @@ EngineBackends installed_engine_backends() {
        [](const EngineServices& s) {
          return std::make_unique<mbrolavoice::TerunaEngine>(
              mbrolavoice::VoiceServices{s.platform, s.configuration, s.player, s.host, s.announce},
-             mbrolavoice::installed_voice_defaults());
+             mbrolavoice::installed_voice_defaults(s.platform.installation));
        }},
   };
 }

@@ -1,17 +1,13 @@
 #include "app/user_settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "config/configuration.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
-#include "platform/posix/standard_directories.h"
+#include "platform/posix/posix_installation.h"
 
 namespace zorave::app {
 namespace {
@@ -23,18 +19,6 @@ using platform::utf8_to_cp1252;
 // Windows-1252, which has no place for most other characters.
 bool readable_by_programs(const std::string& utf8) {
   return cp1252_to_utf8(utf8_to_cp1252(utf8)) == utf8;
-}
-
-// Makes `directory` and every missing directory above it, private to the
-// user as the desktop's conventions ask of these directories.
-std::string make_directories(const std::string& directory) {
-  std::filesystem::path made;
-  for (const std::filesystem::path& part : std::filesystem::path(directory)) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    return "cannot make the directory " + made.string() + ": " + std::strerror(errno);
-  }
-  return "";
 }
 
 // The whole of the template; false when it cannot be read.
@@ -67,8 +51,11 @@ std::string make_settings(const UserSettingsPlaces& places, platform::FileSystem
   const std::string template_path = places.family_directory + "/" + kSettingsTemplateName;
   std::string text;
   if (!read_template(files, template_path, text)) return "cannot read " + template_path;
+  // Private to the user, as the desktop's conventions ask of these
+  // directories.
   for (const std::string* directory : {&places.outbox, &places.settings_directory}) {
-    if (std::string failure = make_directories(*directory); !failure.empty()) return failure;
+    const std::string failure = files.make_directories(utf8_to_cp1252(*directory));
+    if (!failure.empty()) return cp1252_to_utf8(failure);
   }
   if (!write_settings(files, places.settings_directory,
                       filled_settings_template(text, places.family_directory, places.outbox))) {
@@ -79,15 +66,12 @@ std::string make_settings(const UserSettingsPlaces& places, platform::FileSystem
 
 }  // namespace
 
-UserSettingsPlaces user_settings_places(const UserEnvironment& environment) {
-  if (environment.system_directory != nullptr && *environment.system_directory != '\0') return {};
-  const std::string settings =
-      platform::user_settings_directory(environment.config_home, environment.home);
+UserSettingsPlaces user_settings_places(platform::Installation& installation) {
+  const std::string settings = installation.user_settings_directory();
   if (settings.empty()) return {};
-  std::string outbox =
-      platform::user_base_directory(environment.data_home, environment.home, ".local/share");
-  if (!outbox.empty()) outbox += "/zorave/saida";
-  return {settings, outbox, environment.family_directory};
+  std::string outbox = installation.user_data_directory();
+  if (!outbox.empty()) outbox += "/saida";
+  return {settings, outbox, cp1252_to_utf8(installation.family_directory())};
 }
 
 std::string filled_settings_template(const std::string& text, const std::string& family,
@@ -119,17 +103,16 @@ std::string provide_user_settings(const UserSettingsPlaces& places,
   return failure.empty() ? "" : "cannot make the settings file " + path + ": " + failure;
 }
 
-void prepare_user_settings(const std::string& program) {
-  UserEnvironment environment;
-  environment.system_directory = std::getenv("ZORAVE_SYSDIR");
-  environment.config_home = std::getenv("XDG_CONFIG_HOME");
-  environment.data_home = std::getenv("XDG_DATA_HOME");
-  environment.home = std::getenv("HOME");
-  environment.family_directory = cp1252_to_utf8(platform::installed_family_directory());
-  platform::PosixFileSystem files;
+std::string provide_user_settings(platform::Installation& installation,
+                                  platform::FileSystem& files) {
   const std::string start = config::start_directory_from(files.current_directory());
-  const std::string failure =
-      provide_user_settings(user_settings_places(environment), start, files);
+  return provide_user_settings(user_settings_places(installation), start, files);
+}
+
+void prepare_user_settings(const std::string& program) {
+  platform::PosixInstallation installation;
+  platform::PosixFileSystem files;
+  const std::string failure = provide_user_settings(installation, files);
   if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), failure.c_str());
 }
 

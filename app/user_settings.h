@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/installation.h"
 
 namespace zorave::app {
 
@@ -25,16 +26,10 @@ struct UserSettingsPlaces {
   std::string family_directory;    // the installation's, holding the template
 };
 
-// What the environment holds (null when unset), and the family directory.
-struct UserEnvironment {
-  const char* system_directory = nullptr;  // ZORAVE_SYSDIR
-  const char* config_home = nullptr;       // XDG_CONFIG_HOME
-  const char* data_home = nullptr;         // XDG_DATA_HOME
-  const char* home = nullptr;              // HOME
-  std::string family_directory;            // UTF-8
-};
-
-UserSettingsPlaces user_settings_places(const UserEnvironment& environment);
+// The installation's user settings directory, the outbox "saida" in the
+// user's data directory, and the family directory; nothing when the
+// installation has no user settings directory.
+UserSettingsPlaces user_settings_places(platform::Installation& installation);
 
 // The template's text with every family and outbox marker replaced.
 std::string filled_settings_template(const std::string& text, const std::string& family,
@@ -47,9 +42,14 @@ std::string filled_settings_template(const std::string& text, const std::string&
 std::string provide_user_settings(const UserSettingsPlaces& places,
                                   const std::string& start_directory, platform::FileSystem& files);
 
-// The above at a program's start, from this process's environment. A
-// failure is said in one line on standard error ("PROGRAM: REASON") and the
-// program goes on with the settings it finds.
+// The above at a program's start in the current directory, at the places of
+// `installation`.
+std::string provide_user_settings(platform::Installation& installation,
+                                  platform::FileSystem& files);
+
+// The above for the installation of this process. A failure is said in one
+// line on standard error ("PROGRAM: REASON") and the program goes on with
+// the settings it finds.
 void prepare_user_settings(const std::string& program);
 
 }  // namespace zorave::app

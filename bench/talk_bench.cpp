@@ -20,12 +20,12 @@
 #include "config/configuration.h"
 #include "platform/posix/posix_event_queue.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/private_profile.h"
-#include "platform/posix/standard_directories.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
 #include "platform/virtual/virtual_message_box.h"
@@ -179,11 +179,12 @@ int main() {
     platform::VirtualTonePlayer tone(tone_clock);
     platform::SdlWaveOut wave_out(events);
     platform::PosixShell shell;
-    platform::PosixLibraries libraries(platform::installation_library_directory());
+    platform::PosixInstallation installation;
+    platform::PosixLibraries libraries(installation.library_directory());
     platform::PosixRegistry registry;
     platform::VirtualMessageBox message_box;
-    platform::Platform sdl{events, clock,    window, files,     profile,  process,
-                           tone,   wave_out, shell,  libraries, registry, message_box};
+    platform::Platform sdl{events,   clock, window,    files,    profile,     process,     tone,
+                           wave_out, shell, libraries, registry, message_box, installation};
     const Summary keys = key_to_sound(sdl);
     std::printf("SDL dummy: key to sound, %d keys: median %.3f ms, max %.3f ms (target < 5 ms)\n",
                 kKeys, keys.median_ms, keys.max_ms);

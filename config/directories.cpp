@@ -2,7 +2,6 @@
 
 #include "config/system_copy.h"
 #include "platform/paths.h"
-#include "platform/posix/standard_directories.h"
 
 namespace zorave::config {
 namespace {
@@ -17,9 +16,8 @@ std::string read_directory(platform::Profile& profile, const std::string& key,
 
 }  // namespace
 
-DirectoryDefaults installed_directory_defaults() {
-  const std::string family =
-      platform::with_trailing_separator(platform::installed_family_directory());
+DirectoryDefaults installed_directory_defaults(platform::Installation& installation) {
+  const std::string family = platform::with_trailing_separator(installation.family_directory());
   return DirectoryDefaults{family + "som/letras", family + "som/difones"};
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/installation.h"
 #include "platform/profile.h"
 
 namespace zorave::config {
@@ -21,9 +22,9 @@ struct DirectoryDefaults {
   std::string diphones;
 };
 
-// Under the family directory of the installation the running program
-// belongs to: "som/letras" and "som/difones".
-DirectoryDefaults installed_directory_defaults();
+// Under the installation's family directory: "som/letras" and
+// "som/difones".
+DirectoryDefaults installed_directory_defaults(platform::Installation& installation);
 
 // The shared recordings of the talking services: "DIRLETRAS", at most 254
 // characters.

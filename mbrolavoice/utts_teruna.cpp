@@ -4,7 +4,6 @@
 
 #include "mbrolavoice/voice_text.h"
 #include "platform/paths.h"
-#include "platform/posix/standard_directories.h"
 
 namespace zorave::mbrolavoice {
 
@@ -37,9 +36,8 @@ std::string wave_header(uint32_t data_bytes) {
 
 }  // namespace
 
-VoiceDefaults installed_voice_defaults() {
-  const std::string family =
-      platform::with_trailing_separator(platform::installed_family_directory());
+VoiceDefaults installed_voice_defaults(platform::Installation& installation) {
+  const std::string family = platform::with_trailing_separator(installation.family_directory());
   return {family + "terunatts/", family + "terunatts/br4"};
 }
 

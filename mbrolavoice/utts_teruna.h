@@ -36,7 +36,7 @@ struct VoiceDefaults {
   std::string database_path;   // of the database, when the registry names an empty one
 };
 // Under the installation's family directory: "terunatts/".
-VoiceDefaults installed_voice_defaults();
+VoiceDefaults installed_voice_defaults(platform::Installation& installation);
 
 struct VoiceFileSet {
   std::string database;

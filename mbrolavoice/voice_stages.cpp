@@ -14,8 +14,10 @@ std::optional<VoiceStage> voice_stage_named(const std::string& name) {
 
 std::optional<std::vector<std::string>> voice_stage_lines(
     platform::FileSystem& files, config::Configuration& configuration, platform::Registry& registry,
-    const StageRequest& request, const ProsodyMessage& message, std::string& error) {
-  const VoiceFileSet set = resolve_voice_files(configuration, registry, installed_voice_defaults());
+    platform::Installation& installation, const StageRequest& request,
+    const ProsodyMessage& message, std::string& error) {
+  const VoiceFileSet set =
+      resolve_voice_files(configuration, registry, installed_voice_defaults(installation));
   VoicePipeline pipeline;
   error = pipeline.load(files, set, message);
   if (!error.empty()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "config/configuration.h"
 #include "mbrolavoice/prosody.h"
 #include "platform/files.h"
+#include "platform/installation.h"
 #include "platform/registry.h"
 
 namespace zorave::mbrolavoice {
@@ -26,9 +27,11 @@ struct StageRequest {
 };
 
 // The lines of the stage (the expanded text is one line); nothing when the
-// data files do not load, with the voice's error in `error`.
+// data files do not load, with the voice's error in `error`. The data files
+// are the installation's unless the settings or the registry name others.
 std::optional<std::vector<std::string>> voice_stage_lines(
     platform::FileSystem& files, config::Configuration& configuration, platform::Registry& registry,
-    const StageRequest& request, const ProsodyMessage& message, std::string& error);
+    platform::Installation& installation, const StageRequest& request,
+    const ProsodyMessage& message, std::string& error);
 
 }  // namespace zorave::mbrolavoice

@@ -92,6 +92,11 @@ class FileSystem {
   // Why `path` cannot be made the current directory, in the system's words;
   // empty when it can.
   virtual std::string directory_failure(const std::string& path) = 0;
+  // Makes the directory `path` and every missing directory above it,
+  // private to the user (mode 700); directories already there stay as they
+  // are. "" when all is well, else what went wrong: "cannot make the
+  // directory NAME: REASON", NAME being the first that could not be made.
+  virtual std::string make_directories(const std::string& path) = 0;
   virtual bool remove(const std::string& path) = 0;
   virtual bool file_exists(const std::string& path) = 0;
   virtual std::string current_directory() = 0;

@@ -43,9 +43,8 @@ void NoWindow::post(MessageType type) {
 NoWindowPlatform::NoWindowPlatform(const MakeAudioDriver& make_audio)
     : audio_(make_audio(events_)),
       window_(events_, [this] { audio_->beep(); }),
-      platform_{events_,        clock_,           window_,         posix_.files,
-                posix_.profile, posix_.process,   audio_->tone(),  audio_->wave_out(),
-                posix_.shell,   posix_.libraries, posix_.registry, message_box_} {
+      platform_(posix_.platform_with(events_, clock_, window_, audio_->tone(), audio_->wave_out(),
+                                     message_box_)) {
   posix_.process.at_end([this] { audio_->close(); });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/installation.h"
 #include "platform/libraries.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -31,6 +32,7 @@ struct Platform {
   Libraries& libraries;
   Registry& registry;
   MessageBox& message_box;
+  Installation& installation;
 };
 
 // The same services with the one of type Service replaced, as a program
@@ -43,7 +45,8 @@ Platform with_service(const Platform& base, Service& replacement) {
                     std::is_same_v<Service, Profile> || std::is_same_v<Service, Process> ||
                     std::is_same_v<Service, TonePlayer> || std::is_same_v<Service, WaveOut> ||
                     std::is_same_v<Service, Shell> || std::is_same_v<Service, Libraries> ||
-                    std::is_same_v<Service, Registry> || std::is_same_v<Service, MessageBox>,
+                    std::is_same_v<Service, Registry> || std::is_same_v<Service, MessageBox> ||
+                    std::is_same_v<Service, Installation>,
                 "Service names one of the platform's service interfaces");
   const auto pick = [&replacement]<typename Own>(Own& own) -> Own& {
     if constexpr (std::is_same_v<Own, Service>) {
@@ -52,10 +55,11 @@ Platform with_service(const Platform& base, Service& replacement) {
       return own;
     }
   };
-  return Platform{pick(base.events),    pick(base.clock),    pick(base.window),
-                  pick(base.files),     pick(base.profile),  pick(base.process),
-                  pick(base.tone),      pick(base.wave_out), pick(base.shell),
-                  pick(base.libraries), pick(base.registry), pick(base.message_box)};
+  return Platform{pick(base.events),      pick(base.clock),    pick(base.window),
+                  pick(base.files),       pick(base.profile),  pick(base.process),
+                  pick(base.tone),        pick(base.wave_out), pick(base.shell),
+                  pick(base.libraries),   pick(base.registry), pick(base.message_box),
+                  pick(base.installation)};
 }
 
 }  // namespace zorave::platform

@@ -30,13 +30,14 @@ void SpeechControl::speech_start_up(int speed, const std::string& prompt_directo
   if (speed < 1 || speed > 5) speed = kDefaultSpeed;
   speed_ = speed;
   synthesizer_.apply_synthesizer_settings(read_speed_settings(configuration_, speed));
-  const int started = synthesizer_.start_synthesizer(read_database_directories(profile_));
+  const int started =
+      synthesizer_.start_synthesizer(read_database_directories(profile_, installation_));
   if (started != 0) report_start_failure(started);
 
   prompt_directory_ = prompt_directory;
   talk_.prompt_directory = platform::with_trailing_separator(prompt_directory);
   talk_.letters_directory =
-      config::letters_directory(profile_, config::installed_directory_defaults());
+      config::letters_directory(profile_, config::installed_directory_defaults(installation_));
   talk_.character_directory = synthesizer_.letters_directory();
   open_engine_if_asked();
 }

@@ -7,6 +7,7 @@
 
 #include "config/configuration.h"
 #include "console/console.h"
+#include "platform/installation.h"
 #include "platform/profile.h"
 #include "synth/synthesizer.h"
 #include "talk/engine_dispatch.h"
@@ -33,11 +34,12 @@ class SpeechControl {
   static constexpr int kStartFailureExitCode = 1;
 
   SpeechControl(console::Console& console, config::Configuration& configuration,
-                platform::Profile& profile, TalkingServices& talk, EngineDispatch& engines,
-                synth::Synthesizer& synthesizer)
+                platform::Profile& profile, platform::Installation& installation,
+                TalkingServices& talk, EngineDispatch& engines, synth::Synthesizer& synthesizer)
       : console_(console),
         configuration_(configuration),
         profile_(profile),
+        installation_(installation),
         talk_(talk),
         engines_(engines),
         synthesizer_(synthesizer) {}
@@ -64,6 +66,7 @@ class SpeechControl {
   console::Console& console_;
   config::Configuration& configuration_;
   platform::Profile& profile_;
+  platform::Installation& installation_;
   TalkingServices& talk_;
   EngineDispatch& engines_;
   synth::Synthesizer& synthesizer_;

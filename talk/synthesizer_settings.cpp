@@ -51,8 +51,9 @@ synth::SpeedSettings read_speed_settings(config::Configuration& configuration, i
   return settings;
 }
 
-synth::DatabaseDirectories read_database_directories(platform::Profile& profile) {
-  const config::DirectoryDefaults defaults = config::installed_directory_defaults();
+synth::DatabaseDirectories read_database_directories(platform::Profile& profile,
+                                                     platform::Installation& installation) {
+  const config::DirectoryDefaults defaults = config::installed_directory_defaults(installation);
   return {config::synthesizer_letters_directory(profile, defaults),
           config::diphone_directory(profile, defaults)};
 }

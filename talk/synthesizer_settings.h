@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/configuration.h"
+#include "platform/installation.h"
 #include "platform/profile.h"
 #include "synth/settings.h"
 #include "synth/unit_database.h"
@@ -28,7 +29,8 @@ synth::SpeedSettings read_speed_settings(config::Configuration& configuration, i
 
 // The synthesizer's two directories from the system copy of the settings
 // file, the installation's own ones when it names none.
-synth::DatabaseDirectories read_database_directories(platform::Profile& profile);
+synth::DatabaseDirectories read_database_directories(platform::Profile& profile,
+                                                     platform::Installation& installation);
 
 // On when the value is not empty and does not begin with "N" or "n".
 bool switch_value(std::string_view text);

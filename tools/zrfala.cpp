@@ -20,12 +20,12 @@
 #include "mbrolavoice/voice_stages.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
-#include "platform/posix/standard_directories.h"
 #include "riff/wave_format.h"
 #include "synth/text_translation.h"
 #include "synth/wave_capture.h"
@@ -157,8 +157,9 @@ std::string take_speed(Words& words, int& speed) {
 }
 
 struct Settings {
+  platform::PosixInstallation installation;
   platform::PosixFileSystem files;
-  platform::PrivateProfile profile{platform::default_system_directory()};
+  platform::PrivateProfile profile{installation.system_directory()};
   config::Configuration configuration{profile, files,
                                       config::start_directory_from(files.current_directory())};
 };
@@ -166,11 +167,12 @@ struct Settings {
 // Starts the built-in synthesizer at `speed` (0: the speed of the settings);
 // false, with a line on standard error, when it cannot start.
 bool start_built_in(synth::Synthesizer& synthesizer, config::Configuration& configuration,
-                    platform::Profile& profile, int speed) {
+                    platform::Profile& profile, platform::Installation& installation, int speed) {
   if (speed < 1) speed = config::lenient_number(configuration.lookup("TRADUTOR", "VELOCIDADE"));
   if (speed < 1 || speed > 5) speed = 3;
   synthesizer.apply_synthesizer_settings(talk::read_speed_settings(configuration, speed));
-  if (const int started = synthesizer.start_synthesizer(talk::read_database_directories(profile));
+  if (const int started =
+          synthesizer.start_synthesizer(talk::read_database_directories(profile, installation));
       started != 0) {
     failure("the synthesizer cannot start (" + std::to_string(started) + "); voice database " +
             synthesizer.database_name());
@@ -275,8 +277,9 @@ int phonemes_command(const Words& words) {
   if (!error.empty()) return usage_error(error);
   Settings settings;
   synth::TextTranslation translation;
-  if (!translation.load(settings.files,
-                        talk::read_database_directories(settings.profile).diphones)) {
+  const synth::DatabaseDirectories directories =
+      talk::read_database_directories(settings.profile, settings.installation);
+  if (!translation.load(settings.files, directories.diphones)) {
     return failure("the rules or the exceptions file cannot be read");
   }
   const std::string phonemes =
@@ -322,7 +325,7 @@ int voice_command(Words words) {
   platform::PosixRegistry registry;
   std::string voice_error;
   const auto lines = mbrolavoice::voice_stage_lines(
-      settings.files, settings.configuration, registry, request,
+      settings.files, settings.configuration, registry, settings.installation, request,
       [](const std::string& text) {
         std::fprintf(stderr, "%s\n", platform::cp1252_to_utf8(text).c_str());
       },
@@ -351,7 +354,8 @@ int synth_command(Words words) {
   Settings settings;
   synth::WaveCapture capture;
   synth::Synthesizer synthesizer({settings.files, capture});
-  if (!start_built_in(synthesizer, settings.configuration, settings.profile, speed)) {
+  if (!start_built_in(synthesizer, settings.configuration, settings.profile, settings.installation,
+                      speed)) {
     return kFailureExitCode;
   }
   const std::vector<uint8_t> image =
@@ -385,7 +389,7 @@ int mbrola_command(Words words) {
     database = settings.configuration.lookup("TERUNATTS", "MBROLA_DB");
     if (database->empty()) database = "br4";
   }
-  platform::PosixLibraries libraries(platform::installation_library_directory());
+  platform::PosixLibraries libraries(platform::PosixInstallation().library_directory());
   std::vector<int16_t> samples;
   int rate = 16000;
   std::string render_error;
@@ -491,11 +495,12 @@ int say_command(Words words) {
   setup.device_watch = &device;
   return app::run_program("zrfala", words, setup,
                           [&](app::Family& family, const app::CommandLine& line) {
-                            platform::Process& process = family.platform().process;
+                            platform::Platform& services = family.platform();
+                            platform::Process& process = services.process;
                             // The start-up would report a synthesizer that cannot start on the
                             // console and wait for Enter; here it is said on standard error.
                             if (!start_built_in(family.synthesizer(), family.configuration(),
-                                                family.platform().profile, speed)) {
+                                                services.profile, services.installation, speed)) {
                               process.end_program(kFailureExitCode);
                             }
                             family.synthesizer().release_synthesizer();

@@ -4,7 +4,7 @@
 #include "app/drivers/window_drivers.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
-#include "platform/posix/standard_directories.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/virtual/key_script.h"
 #include "platform/virtual/virtual_platform.h"
 
@@ -24,13 +24,13 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& e
   }
   options.screen_out = line.screen_out;
   options.audio_out = line.audio_out;
-  options.system_directory = platform::default_system_directory();
+  options.installation = std::make_shared<platform::PosixInstallation>();
   options.program_path = platform::running_program_path();
   options.audio = request.audio;
   // A program run headless loads the installation's shared libraries, as
   // it would on the desktop; only the tests answer from a table.
   options.libraries =
-      std::make_shared<platform::PosixLibraries>(platform::installation_library_directory());
+      std::make_shared<platform::PosixLibraries>(options.installation->library_directory());
   return hold(std::make_unique<platform::VirtualPlatform>(std::move(options)));
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -407,6 +408,17 @@ std::string PosixFileSystem::directory_failure(const std::string& path) {
   if (!S_ISDIR(info.st_mode)) return reason_of(ENOTDIR);
   if (::access(name.c_str(), X_OK) != 0) return reason_of(errno);
   return {};
+}
+
+std::string PosixFileSystem::make_directories(const std::string& path) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : std::filesystem::path(os_name(path))) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int error = errno;
+    return "cannot make the directory " + utf8_to_cp1252(made.string()) + ": " + reason_of(error);
+  }
+  return "";
 }
 
 bool PosixFileSystem::remove(const std::string& path) {

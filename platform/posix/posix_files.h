@@ -21,6 +21,7 @@ class PosixFileSystem : public FileSystem {
   bool can_open_for_reading(const std::string& path) override;
   bool can_enter_directory(const std::string& path) override;
   std::string directory_failure(const std::string& path) override;
+  std::string make_directories(const std::string& path) override;
   bool remove(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   std::string current_directory() override;

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/encoding.h"
 #include "platform/paths.h"
-#include "platform/posix/standard_directories.h"
 #include "text/characters.h"
 
 namespace zorave::platform {
@@ -189,20 +187,6 @@ std::string PrivateProfile::system_directory() {
 std::string PrivateProfile::path_of(const std::string& file) const {
   if (file.find('/') != std::string::npos || system_directory_.empty()) return file;
   return with_trailing_separator(system_directory_) + file;
-}
-
-std::string system_directory_from(const SystemDirectorySources& sources) {
-  if (sources.system_directory != nullptr && *sources.system_directory != '\0') {
-    return utf8_to_cp1252(sources.system_directory);
-  }
-  const std::string own = user_settings_directory(sources.config_home, sources.home);
-  if (!own.empty()) return utf8_to_cp1252(own);
-  return sources.family_directory;
-}
-
-std::string default_system_directory() {
-  return system_directory_from({std::getenv("ZORAVE_SYSDIR"), std::getenv("XDG_CONFIG_HOME"),
-                                std::getenv("HOME"), installed_family_directory()});
 }
 
 }  // namespace zorave::platform

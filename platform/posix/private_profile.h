@@ -55,22 +55,4 @@ class PrivateProfile : public Profile {
   std::string system_directory_;
 };
 
-// What the system configuration directory is chosen from (UTF-8 values of
-// the environment, null when unset; the family directory in Windows-1252).
-struct SystemDirectorySources {
-  const char* system_directory;  // ZORAVE_SYSDIR
-  const char* config_home;       // XDG_CONFIG_HOME
-  const char* home;              // HOME
-  std::string family_directory;
-};
-
-// The directory that plays the role of the system directory (Windows-1252):
-// ZORAVE_SYSDIR when set and not empty; else the user's own
-// $XDG_CONFIG_HOME/zorave (~/.config/zorave when that is unset or not an
-// absolute path); the installation's family directory when no home is known.
-std::string system_directory_from(const SystemDirectorySources& sources);
-
-// The system directory from this process's environment and installation.
-std::string default_system_directory();
-
 }  // namespace zorave::platform

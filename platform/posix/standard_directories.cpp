@@ -2,28 +2,27 @@
 
 #include <filesystem>
 
-#include "platform/posix/posix_process.h"
-
 #ifndef ZORAVE_FAMILY_FROM_PROGRAMS
 #define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
 #endif
 
 namespace zorave::platform {
+namespace {
 
-std::string family_directory_of(const std::string& program_path) {
+std::string beside_program(const std::string& program_path, const char* relative) {
   const std::filesystem::path program(program_path);
   if (!program.is_absolute()) return std::string();
-  return (program.parent_path() / ZORAVE_FAMILY_FROM_PROGRAMS).lexically_normal().string();
+  return (program.parent_path() / relative).lexically_normal().string();
 }
 
-std::string installed_family_directory() {
-  return family_directory_of(running_program_path());
+}  // namespace
+
+std::string family_directory_of(const std::string& program_path) {
+  return beside_program(program_path, ZORAVE_FAMILY_FROM_PROGRAMS);
 }
 
-std::string installation_library_directory() {
-  const std::filesystem::path program(running_program_path());
-  if (!program.is_absolute()) return std::string();
-  return (program.parent_path() / "../lib").lexically_normal().string();
+std::string library_directory_of(const std::string& program_path) {
+  return beside_program(program_path, "../lib");
 }
 
 std::string user_base_directory(const char* variable, const char* home,

@@ -1,5 +1,6 @@
-// Where the family's programs find things by the system's conventions: the
-// installation's data beside the programs, and the user's own directories.
+// The rules by which the family's programs find things by the system's
+// conventions: the installation's data and libraries beside the programs,
+// and the user's own directories.
 #pragma once
 
 #include <string>
@@ -7,20 +8,18 @@
 
 namespace zorave::platform {
 
-// The family directory of the installation the running program belongs to:
+// The family directory for a program at `program_path`:
 // ZORAVE_FAMILY_FROM_PROGRAMS (the data directory as seen from the programs'
 // directory, "../share/zorave") joined to the program's directory, so that
-// an installation works under any prefix and wherever it is moved.
-// Windows-1252; "" when the program's own path is unknown.
-std::string installed_family_directory();
-
-// The family directory for a program at `program_path` (UTF-8 or
-// Windows-1252, returned in the same text).
+// an installation works under any prefix and wherever it is moved. In the
+// text of `program_path` (UTF-8 or Windows-1252); "" when the path is not
+// absolute (not known).
 std::string family_directory_of(const std::string& program_path);
-// Where the installation's own shared libraries are: the "lib" beside the
-// running program's "bin" (Windows-1252; "" when the program's own path is
-// unknown).
-std::string installation_library_directory();
+
+// Where the installation's own shared libraries are for a program at
+// `program_path`: the "lib" beside the program's "bin"; "" when the path is
+// not absolute.
+std::string library_directory_of(const std::string& program_path);
 
 // A user's base directory: `variable` (the value of an XDG variable such as
 // XDG_CONFIG_HOME, or null) when it is an absolute path, else `home`

@@ -53,9 +53,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(MakeAudioDriver make_audio) {
 SdlPlatform::SdlPlatform(const MakeAudioDriver& make_audio)
     : audio_(make_audio(events_)),
       window_(events_, [this] { audio_->beep(); }),
-      platform_{events_,        clock_,           window_,         posix_.files,
-                posix_.profile, posix_.process,   audio_->tone(),  audio_->wave_out(),
-                posix_.shell,   posix_.libraries, posix_.registry, message_box_} {
+      platform_(posix_.platform_with(events_, clock_, window_, audio_->tone(), audio_->wave_out(),
+                                     message_box_)) {
   events_.set_window(&window_);
   posix_.process.at_end([this] { shut_down(); });
 }

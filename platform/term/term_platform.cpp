@@ -46,9 +46,8 @@ TermPlatform::TermPlatform(const MakeAudioDriver& make_audio)
       audio_(make_audio(events_)),
       clipboard_(desktop_clipboard_tools(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))),
       posix_(PosixShell::ChildErrors::kDiscarded),
-      platform_{events_,        clock_,           window_,         posix_.files,
-                posix_.profile, posix_.process,   audio_->tone(),  audio_->wave_out(),
-                posix_.shell,   posix_.libraries, posix_.registry, message_box_},
+      platform_(posix_.platform_with(events_, clock_, window_, audio_->tone(), audio_->wave_out(),
+                                     message_box_)),
       input_is_terminal_(isatty(STDIN_FILENO) != 0) {
   // The terminal's signal handlers stay in place when SDL's audio starts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

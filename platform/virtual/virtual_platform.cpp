@@ -22,7 +22,10 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
       events_(clock_),
       wave_out_(clock_, events_),
       window_(events_, kColumns, kRows),
-      profile_(options.system_directory),
+      installation_({options.family_directory, options.library_directory, options.system_directory,
+                     options.user_settings_directory, options.user_data_directory}),
+      machine_installation_(std::move(options.installation)),
+      profile_(installation().system_directory()),
       process_(options.program_path, options.throw_at_end),
       tone_(clock_),
       keyboard_(clock_, events_, std::move(options.keys)),
@@ -39,7 +42,8 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
                 shell_,
                 machine_libraries_ ? *machine_libraries_ : libraries_,
                 registry_,
-                message_box_} {
+                message_box_,
+                installation()} {
   events_.set_idle_source(&keyboard_);
   // A scripted change of focus is the window's as well.
   keyboard_.set_observer([this](const Message& message) {

@@ -16,6 +16,7 @@
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_events.h"
+#include "platform/virtual/virtual_installation.h"
 #include "platform/virtual/virtual_libraries.h"
 #include "platform/virtual/virtual_message_box.h"
 #include "platform/virtual/virtual_registry.h"
@@ -55,6 +56,20 @@ struct VirtualOptions {
   std::optional<DateTime> start;  // default: the machine's local time
   std::string system_directory;
   std::string program_path = "/usr/local/bin/remalot";
+  // The rest of the installation's layout, beside the system directory:
+  // where its data and shared libraries are, and the user's own settings
+  // and data directories (UTF-8); each empty unless a test chooses it (no
+  // user directories: as for a user without a home, or a system directory
+  // named for the programs).
+  std::string family_directory;
+  std::string library_directory;
+  std::string user_settings_directory;
+  std::string user_data_directory;
+  // The installation the running program belongs to in place of the layout
+  // above, its system directory included (a headless run of a program finds
+  // its data and settings where the installation has them); empty: the
+  // layout.
+  std::shared_ptr<Installation> installation;
   bool throw_at_end = false;
   // Another audio driver in place of the virtual wave-out device and tone
   // player (which then hear nothing); empty: the virtual ones.
@@ -84,6 +99,10 @@ class VirtualPlatform {
   VirtualLibraries& libraries() { return libraries_; }
   VirtualRegistry& registry() { return registry_; }
   VirtualMessageBox& message_box() { return message_box_; }
+  // The layout of the options, or the installation given in its place.
+  Installation& installation() {
+    return machine_installation_ ? *machine_installation_ : installation_;
+  }
 
  private:
   void write_screen(const std::string& path) const;
@@ -93,6 +112,8 @@ class VirtualPlatform {
   VirtualEvents events_;
   VirtualWaveOut wave_out_;
   VirtualWindow window_;
+  VirtualInstallation installation_;
+  std::shared_ptr<Installation> machine_installation_;
   PosixFileSystem files_;
   PrivateProfile profile_;
   VirtualProcess process_;

@@ -7,8 +7,8 @@
 #include "audio/wave_player.h"
 #include "console/console.h"
 #include "platform/no_audio.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_process.h"
-#include "platform/posix/standard_directories.h"
 #include "platform/virtual/virtual_events.h"
 #include "platform/virtual/virtual_message_box.h"
 #include "platform/virtual/virtual_registry.h"
@@ -90,7 +90,8 @@ TEST(PlatformBuilder, TheVirtualWindowBringsTheVirtualMachineServices) {
 TEST(PlatformBuilder, TheInstallationLibraryDirectoryIsBesideTheProgramDirectory) {
   const std::string program = platform::running_program_path();
   const std::string bin = program.substr(0, program.rfind('/'));
-  EXPECT_EQ(platform::installation_library_directory(), bin.substr(0, bin.rfind('/')) + "/lib");
+  EXPECT_EQ(platform::PosixInstallation().library_directory(),
+            bin.substr(0, bin.rfind('/')) + "/lib");
 }
 
 // The engines synthesize on the program's own thread exactly where the

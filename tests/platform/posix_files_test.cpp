@@ -71,6 +71,29 @@ TEST(PosixFiles, FailuresCarryTheSystemsReason) {
   EXPECT_EQ(failure, "");
 }
 
+// Every missing directory of the path is made, private to the user; those
+// already there keep their mode; the first that cannot be made is named.
+TEST(PosixFiles, DirectoriesAreMadeWithEveryMissingParent) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string shared = dir.make_directory("partilhado");
+  ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+  const std::string deep = dir / "partilhado/a\xE7\xE3o/b/";
+  EXPECT_EQ(files.make_directories(deep), "");
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "partilhado/a\xC3\xA7\xC3\xA3o/b").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir / "partilhado/a\xC3\xA7\xC3\xA3o").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_EQ(files.make_directories(deep), "");
+  const std::string file = dir.write("carta.txt", "x");
+  EXPECT_EQ(files.make_directories(file + "/sub/dir"),
+            "cannot make the directory " + file + "/sub: Not a directory");
+}
+
 TEST(PosixFiles, PendingFilesAppearOnlyWhenPublished) {
   testing::TempDir dir;
   PosixFileSystem files;

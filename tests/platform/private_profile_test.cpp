@@ -4,13 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
-#include "platform/posix/standard_directories.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
@@ -181,81 +178,6 @@ TEST_F(PrivateProfileTest, AHugeFileIsReadUpToTheLimit) {
   EXPECT_EQ(profile.get_string("A", "first", kMissing, path), "1");
   EXPECT_EQ(profile.get_string("A", "late", kMissing, path), kMissing);
   std::filesystem::remove(path);
-}
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value == nullptr) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value, 1);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-TEST(DefaultSystemDirectoryTest, ComesFromTheEnvironmentWhenSet) {
-  std::string built_in;
-  {
-    ScopedEnvironment unset("ZORAVE_SYSDIR", nullptr);
-    built_in = default_system_directory();
-  }
-  EXPECT_FALSE(built_in.empty());
-  {
-    ScopedEnvironment set("ZORAVE_SYSDIR", "/srv/configura\xC3\xA7\xC3\xA3o");
-    EXPECT_EQ(default_system_directory(), "/srv/configura\xE7\xE3o");
-  }
-  {
-    ScopedEnvironment empty("ZORAVE_SYSDIR", "");
-    EXPECT_EQ(default_system_directory(), built_in);
-  }
-}
-
-TEST(DefaultSystemDirectoryTest, IsTheUsersOwnWhenZoraveSysdirIsNotSet) {
-  struct Sources {
-    const char* system_directory;
-    const char* config_home;
-    const char* home;
-    const char* expected;
-  };
-  const Sources cases[] = {
-      {"/etc/zorave", "/c", "/home/ana", "/etc/zorave"},
-      {"", "/c", "/home/ana", "/c/zorave"},
-      {nullptr, "/home/ana/.config", nullptr, "/home/ana/.config/zorave"},
-      {nullptr, nullptr, "/home/ana", "/home/ana/.config/zorave"},
-      // A relative XDG_CONFIG_HOME is not used, as the desktop's conventions say.
-      {nullptr, "config", "/home/ana", "/home/ana/.config/zorave"},
-      {nullptr, nullptr, "/home/jos\xC3\xA9", "/home/jos\xE9/.config/zorave"},
-      // No home at all: the installation's family directory.
-      {nullptr, "config", "", "/usr/share/zorave"},
-  };
-  for (const Sources& c : cases) {
-    EXPECT_EQ(
-        system_directory_from({c.system_directory, c.config_home, c.home, "/usr/share/zorave"}),
-        c.expected)
-        << (c.home == nullptr ? "(no home)" : c.home);
-  }
-}
-
-TEST(InstalledFamilyDirectoryTest, LiesBesideTheProgramsDirectory) {
-  EXPECT_EQ(family_directory_of("/usr/bin/remalot"), "/usr/share/zorave");
-  EXPECT_EQ(family_directory_of("/tmp/pacote/opt/z/bin/zrfala"), "/tmp/pacote/opt/z/share/zorave");
-  EXPECT_EQ(family_directory_of(""), "");
 }
 
 }  // namespace

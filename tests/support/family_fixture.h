@@ -18,6 +18,7 @@ namespace zorave::testing {
 struct FamilySetup {
   std::string script;            // the key script the user types
   std::string system_directory;  // where the settings file is read; empty: none
+  std::string family_directory;  // the installation's data; empty: none
   std::string sound_log;         // the sound log's path; empty: none
   std::optional<platform::DateTime> start;
   // The engine back-ends of the family; none unless a test hands its own.
@@ -59,6 +60,7 @@ class VirtualFamily {
     EXPECT_TRUE(platform::parse_key_script(setup.script, options.keys, error)) << error.text;
     options.throw_at_end = true;
     options.system_directory = setup.system_directory;
+    options.family_directory = setup.family_directory;
     options.start = setup.start;
     simulation_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     const platform::Platform& own = simulation_->platform();

@@ -63,6 +63,9 @@ class FaultyFileSystem : public platform::FileSystem {
   std::string directory_failure(const std::string& path) override {
     return real_.directory_failure(path);
   }
+  std::string make_directories(const std::string& path) override {
+    return real_.make_directories(path);
+  }
   bool remove(const std::string& path) override { return real_.remove(path); }
   bool file_exists(const std::string& path) override { return real_.file_exists(path); }
   std::string current_directory() override { return real_.current_directory(); }

@@ -83,6 +83,26 @@ TEST_F(SpeechControlTest, DirectoriesGetTheirSeparator) {
   EXPECT_EQ(talk_->prompt_directory, "");
 }
 
+// Settings that name no directories leave the recordings and the diphone
+// database to the installation the program belongs to, wherever it is.
+TEST_F(SpeechControlTest, WithoutDirectoriesInTheSettingsTheInstallationsOwnAreUsed) {
+  const std::string family = dir_ / "opt/zorave/share/zorave";
+  for (const char* file : {"regras.rgr", "portug.exc", "TESTE.IND", "TESTE.DIF"}) {
+    dir_.write("opt/zorave/share/zorave/som/difones/" + std::string(file), "");
+  }
+  dir_.make_directory("opt/zorave/share/zorave/som/letras");
+  dir_.write("sys/" + config::kSettingsFileName, "[SINTETIZADOR]\nDIFONES3=TESTE\n");
+  testing::FamilySetup setup;
+  setup.system_directory = dir_ / "sys";
+  setup.family_directory = family;
+  testing::VirtualFamily installed(std::move(setup));
+  const int code = installed.end_code([&] { installed->speech().speech_start_up(3, ""); });
+  EXPECT_EQ(code, -1) << "the synthesizer did not start";
+  EXPECT_EQ(installed->talk().letters_directory, family + "/som/letras/");
+  EXPECT_EQ(installed->talk().character_directory, family + "/som/letras/");
+  installed->speech().speech_shutdown();
+}
+
 TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
   struct Case {
     const char* translator_keys;

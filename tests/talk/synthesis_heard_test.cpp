@@ -45,8 +45,8 @@ class SynthesisHeardTest : public ::testing::Test {
     synthesizer_ = &family_->family().synthesizer();
     synthesizer_->apply_synthesizer_settings(
         talk::read_speed_settings(family_->family().configuration(), 3));
-    ASSERT_EQ(synthesizer_->start_synthesizer(
-                  talk::read_database_directories(platform_->platform().profile)),
+    ASSERT_EQ(synthesizer_->start_synthesizer(talk::read_database_directories(
+                  platform_->platform().profile, platform_->platform().installation)),
               0);
   }
   std::vector<uint8_t> heard_bytes() const {

@@ -38,18 +38,7 @@ class TerminalConsole {
   explicit TerminalConsole(const std::string& settings = "")
       : virtual_(options_in(directory_, settings)),
         window_(virtual_.events(), terminal_, clipboard_),
-        platform_{virtual_.events(),
-                  virtual_.clock(),
-                  window_,
-                  virtual_.files(),
-                  virtual_.platform().profile,
-                  virtual_.process(),
-                  virtual_.tone(),
-                  virtual_.wave_out(),
-                  virtual_.shell(),
-                  virtual_.libraries(),
-                  virtual_.registry(),
-                  virtual_.message_box()},
+        platform_(platform::with_service<platform::Window>(virtual_.platform(), window_)),
         console_(platform_),
         decoder_(virtual_.events()) {}
 

@@ -26,6 +26,11 @@ long long target_pitch(int h, double factor, int base_pitch) {
          100;
 }
 
+// `factor` within `lowest` to `highest`; the lowest when it is no number.
+double held(double factor, double lowest, double highest) {
+  return factor >= lowest ? std::min(factor, highest) : lowest;
+}
+
 struct TimingState {
   int percentage = 100;
   std::string pattern = "555";
@@ -39,6 +44,8 @@ struct TimingState {
 std::vector<std::string> PhonemeTiming::phoneme_timing(const PhonemeList& phonemes,
                                                        double duration_factor,
                                                        double pitch_factor) {
+  duration_factor = held(duration_factor, kFastestDurationFactor, kSlowestDurationFactor);
+  pitch_factor = held(pitch_factor, kLowestPitchFactor, kHighestPitchFactor);
   std::vector<std::string> out;
   TimingState state;
   for (size_t i = 0; i < phonemes.size(); ++i) {

@@ -269,6 +269,25 @@ TEST_F(TimingTest, LevelsOfZeroGiveNoTargets) {
             (Lines{";casa", "k 100", "a 116", "a 116", ""}));
 }
 
+// Factors beyond what a listener can follow count as the nearest bound: six
+// times the normal speed (that of engine speed 10) to three times slower,
+// an octave down to an octave up.
+TEST_F(TimingTest, FactorsAreHeldToWhatCanBeFollowed) {
+  struct Case {
+    double duration, pitch;
+    std::string line;
+  } cases[] = {
+      {0.0, 1.0, "k 13 50 230"},       {-0.5, 1.0, "k 13 50 230"},  {0.8, 1.0, "k 80 50 230"},
+      {2.4, 1.0, "k 240 50 230"},      {7.5, 1.0, "k 240 50 230"},  {1.0, 0.0, "k 100 50 115"},
+      {1.0, 1.0 / 11, "k 100 50 115"}, {1.0, -2.0, "k 100 50 115"}, {1.0, 3.0, "k 100 50 460"},
+      {NAN, NAN, "k 13 50 115"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(timing_.phoneme_timing({";555|x", "k", ""}, c.duration, c.pitch)[1], c.line)
+        << c.duration << " " << c.pitch;
+  }
+}
+
 // Whatever the numbers of a rule output or of the prosody file, every line
 // stays within what the synthesizer library takes: 0 to 60000 ms, 20 to
 // 2000 Hz.

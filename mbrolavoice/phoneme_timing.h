@@ -18,8 +18,8 @@ class PhonemeTiming {
   // The factors are held to what a listener can still follow: durations
   // from that of engine speed 10 (2/15, six times faster than the normal
   // 0.8) to three times slower than normal (2.4), pitch from an octave down
-  // (0.5) to an octave up (2). Beyond them, and for a factor that is no
-  // number, the nearest bound holds.
+  // (0.5) to an octave up (2). Beyond them the nearest bound holds; for a
+  // factor that is no number, the lower one.
   static constexpr double kFastestDurationFactor = 0.8 - 10 / 15.0;
   static constexpr double kSlowestDurationFactor = 2.4;
   static constexpr double kLowestPitchFactor = 0.5;

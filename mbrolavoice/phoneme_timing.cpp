@@ -1,5 +1,6 @@
 #include "mbrolavoice/phoneme_timing.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "mbrolavoice/voice_text.h"
@@ -8,6 +9,27 @@ namespace zorave::mbrolavoice {
 
 namespace {
 constexpr char kDiaeresis = '\xA8';
+
+// d x percentage x factor, truncated, div 100: the duration of a line,
+// held to what the synthesizer library takes. Computed in floating point,
+// where no product of the file's numbers overflows.
+long long line_duration(long long d, int percentage, double factor) {
+  const double scaled = static_cast<double>(d) * percentage * factor;
+  return static_cast<long long>(std::clamp(scaled, 0.0, 100.0 * kLongestPhoneme)) / 100;
+}
+
+// h x factor x base pitch, truncated, div 100: the pitch of a target, held
+// to what the synthesizer library takes.
+long long target_pitch(int h, double factor, int base_pitch) {
+  const double scaled = h * factor * base_pitch;
+  return static_cast<long long>(std::clamp(scaled, 100.0 * kLowestPitch, 100.0 * kHighestPitch)) /
+         100;
+}
+
+// `factor` within `lowest` to `highest`; the lowest when it is no number.
+double held(double factor, double lowest, double highest) {
+  return factor >= lowest ? std::min(factor, highest) : lowest;
+}
 
 struct TimingState {
   int percentage = 100;
@@ -22,6 +44,8 @@ struct TimingState {
 std::vector<std::string> PhonemeTiming::phoneme_timing(const PhonemeList& phonemes,
                                                        double duration_factor,
                                                        double pitch_factor) {
+  duration_factor = held(duration_factor, kFastestDurationFactor, kSlowestDurationFactor);
+  pitch_factor = held(pitch_factor, kLowestPitchFactor, kHighestPitchFactor);
   std::vector<std::string> out;
   TimingState state;
   for (size_t i = 0; i < phonemes.size(); ++i) {
@@ -47,11 +71,13 @@ std::vector<std::string> PhonemeTiming::phoneme_timing(const PhonemeList& phonem
       }
       // A rule output that was nothing but marks names no phoneme.
       if (line.empty()) continue;
-      int d;
+      long long d;
       if (line.front() == '_') {
         if (line == "_") line = "_ 100";
         if (line.size() > 1 && line[1] == ' ') {
-          d = std::atoi(trimmed(line.substr(2)).c_str());
+          // The leading number, as far as it goes; past the largest integer
+          // it stays the largest.
+          d = std::strtoll(trimmed(line.substr(2)).c_str(), nullptr, 10);
         } else {
           d = prosody_.phoneme_duration(line);
         }
@@ -66,8 +92,7 @@ std::vector<std::string> PhonemeTiming::phoneme_timing(const PhonemeList& phonem
         }
       }
       current_ = line.substr(0, kNameCapacity);
-      const long long scaled = static_cast<long long>(d * state.percentage * duration_factor);
-      line += " " + std::to_string(scaled / 100);
+      line += " " + std::to_string(line_duration(d, state.percentage, duration_factor));
       char level = 0;
       int position = 0;
       if (state.tone == 0) {
@@ -84,9 +109,8 @@ std::vector<std::string> PhonemeTiming::phoneme_timing(const PhonemeList& phonem
       }
       const int h = level == 0 ? 0 : prosody_.level(level);
       if (h != 0) {
-        const long long pitch =
-            static_cast<long long>(h * pitch_factor * prosody_.base_pitch()) / 100;
-        line += " " + std::to_string(position) + " " + std::to_string(pitch);
+        line += " " + std::to_string(position) + " " +
+                std::to_string(target_pitch(h, pitch_factor, prosody_.base_pitch()));
       }
     }
     if (!current_.empty() && !diphones_.has_diphone(state.previous, current_)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "mbrolavoice/voice_text.h"
@@ -21,14 +22,50 @@ const std::string kPrefix =
 const std::string kWrongPhoneme = kPrefix + "fonema errado: ";
 const std::string kWrongKey = kPrefix + "chave errada: ";
 
-// A whole decimal integer with blanks around it.
-bool integer_of(const std::string& text, int& value) {
+const std::string kDurationRange =
+    kPrefix + "dura\xE7\xE3o fora de 0 a " + std::to_string(kLongestPhoneme) + " ms: ";
+const std::string kPitchRange = kPrefix + "tom fora de " + std::to_string(kLowestPitch) + " a " +
+                                std::to_string(kHighestPitch) + " Hz: ";
+const std::string kLevelRange =
+    kPrefix + "n\xEDvel fora de 0 a " + std::to_string(Prosody::kHighestLevel) + " %: ";
+
+// A whole decimal integer with blanks around it. One too large for any
+// integer counts as the largest of its sign, so that a range refuses it.
+bool integer_of(const std::string& text, long long& value) {
   const std::string t = trimmed(text);
   if (t.empty()) return false;
   const char* first = t.data();
   if (*first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, t.data() + t.size(), value);
-  return error == std::errc() && end == t.data() + t.size();
+  const char* last = t.data() + t.size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (end != last) return false;
+  if (error == std::errc::result_out_of_range) {
+    value = *first == '-' ? std::numeric_limits<long long>::min()
+                          : std::numeric_limits<long long>::max();
+    return true;
+  }
+  return error == std::errc();
+}
+
+enum class Reading { kNotANumber, kOutOfRange, kRead };
+
+// A whole number of `low` to `high` into `value`, which is left alone
+// otherwise.
+Reading ranged_integer(const std::string& text, int low, int high, int& value) {
+  long long read = 0;
+  if (!integer_of(text, read)) return Reading::kNotANumber;
+  if (read < low || read > high) return Reading::kOutOfRange;
+  value = static_cast<int>(read);
+  return Reading::kRead;
+}
+
+// True for a number read; otherwise shows why the line is refused: its
+// range, or the wrong key a line that holds no number is.
+bool accepted(Reading reading, const std::string& out_of_range, const std::string& line,
+              const ProsodyMessage& message) {
+  if (reading == Reading::kRead) return true;
+  message((reading == Reading::kOutOfRange ? out_of_range : kWrongKey) + line);
+  return false;
 }
 
 std::string lower_ascii_text(std::string_view text) {
@@ -101,19 +138,8 @@ bool Prosody::read_section(platform::InputFile& file, Section section,
 bool Prosody::read_line(Section section, const std::string& line, const ProsodyMessage& message) {
   const size_t equals = line.find('=');
   switch (section) {
-    case Section::kDurations: {
-      if (equals == std::string::npos) {
-        message(kWrongPhoneme + line);
-        return false;
-      }
-      Duration entry{trimmed(line.substr(0, equals)).substr(0, 2), 100};
-      if (!integer_of(line.substr(equals + 1), entry.milliseconds)) {
-        message(kWrongPhoneme + line);
-        entry.milliseconds = 100;
-      }
-      if (durations_.size() < kDurationCapacity) durations_.push_back(std::move(entry));
-      return true;
-    }
+    case Section::kDurations:
+      return read_duration_line(line, message);
     case Section::kKeys: {
       if (equals == std::string::npos) {
         message(kWrongKey + line);
@@ -130,30 +156,38 @@ bool Prosody::read_line(Section section, const std::string& line, const ProsodyM
   return true;
 }
 
+// A duration that is not a whole number is shown and taken as 100; one
+// beyond what the synthesizer library takes refuses the file.
+bool Prosody::read_duration_line(const std::string& line, const ProsodyMessage& message) {
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) {
+    message(kWrongPhoneme + line);
+    return false;
+  }
+  Duration entry{trimmed(line.substr(0, equals)).substr(0, 2), 100};
+  switch (ranged_integer(line.substr(equals + 1), 0, kLongestPhoneme, entry.milliseconds)) {
+    case Reading::kNotANumber:
+      message(kWrongPhoneme + line);
+      break;
+    case Reading::kOutOfRange:
+      message(kDurationRange + line);
+      return false;
+    case Reading::kRead:
+      break;
+  }
+  if (durations_.size() < kDurationCapacity) durations_.push_back(std::move(entry));
+  return true;
+}
+
 // HERTZ and TABHERTZ values that are not whole numbers, or a TABHERTZ of
-// fewer than ten levels, refuse the file as a wrong key would.
+// fewer than ten levels, refuse the file as a wrong key would; values out
+// of their range refuse it with the range.
 bool Prosody::read_rule_line(const std::string& line, const ProsodyMessage& message) {
   if (line.starts_with("HERTZ=")) {
-    if (integer_of(line.substr(6), base_pitch_)) return true;
-    message(kWrongKey + line);
-    return false;
+    return accepted(ranged_integer(line.substr(6), kLowestPitch, kHighestPitch, base_pitch_),
+                    kPitchRange, line, message);
   }
-  if (line.starts_with("TABHERTZ=")) {
-    std::array<int, 10> levels{};
-    std::string_view rest = std::string_view(line).substr(9);
-    size_t count = 0;
-    while (!trimmed(rest).empty() && count < levels.size()) {
-      const size_t comma = rest.find(',');
-      if (!integer_of(std::string(rest.substr(0, comma)), levels[count++])) break;
-      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
-    if (count == levels.size() && trimmed(rest).empty()) {
-      levels_ = levels;
-      return true;
-    }
-    message(kWrongKey + line);
-    return false;
-  }
+  if (line.starts_with("TABHERTZ=")) return read_levels(line, message);
   const size_t equals = line.find('=');
   if (equals == std::string::npos) {
     message(kWrongKey + line);
@@ -172,6 +206,24 @@ bool Prosody::read_rule_line(const std::string& line, const ProsodyMessage& mess
   if (rules_.size() < kRuleCapacity) {
     rules_.push_back({parts[0], parts[1], parts[2], trimmed(line.substr(equals + 1))});
   }
+  return true;
+}
+
+bool Prosody::read_levels(const std::string& line, const ProsodyMessage& message) {
+  std::array<int, 10> levels{};
+  std::string_view rest = std::string_view(line).substr(9);
+  size_t count = 0;
+  Reading reading = Reading::kRead;
+  while (reading == Reading::kRead && !trimmed(rest).empty() && count < levels.size()) {
+    const size_t comma = rest.find(',');
+    reading = ranged_integer(std::string(rest.substr(0, comma)), 0, kHighestLevel, levels[count++]);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  if (reading == Reading::kRead && (count != levels.size() || !trimmed(rest).empty())) {
+    reading = Reading::kNotANumber;
+  }
+  if (!accepted(reading, kLevelRange, line, message)) return false;
+  levels_ = levels;
   return true;
 }
 

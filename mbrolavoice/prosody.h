@@ -25,6 +25,13 @@ struct TProsodia {
   std::string padrao;
 };
 
+// What the synthesizer library takes in a phoneme line: a duration of at
+// most a minute and pitches of 20 to 2000 Hz. The prosody file is held to
+// them, and so is every line the timing writes.
+inline constexpr int kLongestPhoneme = 60000;  // milliseconds
+inline constexpr int kLowestPitch = 20;        // hertz
+inline constexpr int kHighestPitch = 2000;
+
 // Shows a message of the loader to the user and waits for it.
 using ProsodyMessage = std::function<void(const std::string&)>;
 
@@ -35,6 +42,8 @@ class Prosody {
   static constexpr size_t kDurationCapacity = 100;
   static constexpr size_t kKeyCapacity = 1000;
   static constexpr size_t kRuleCapacity = 300;
+  // The highest pitch level, in percent of the base pitch.
+  static constexpr int kHighestLevel = 1000;
 
   bool load(platform::FileSystem& files, const std::string& path, const ProsodyMessage& message);
 
@@ -54,7 +63,9 @@ class Prosody {
   enum class Section { kDurations, kKeys, kRules };
   bool read_section(platform::InputFile& file, Section section, const ProsodyMessage& message);
   bool read_line(Section section, const std::string& line, const ProsodyMessage& message);
+  bool read_duration_line(const std::string& line, const ProsodyMessage& message);
   bool read_rule_line(const std::string& line, const ProsodyMessage& message);
+  bool read_levels(const std::string& line, const ProsodyMessage& message);
   std::string pattern_for(const std::string& previous, const std::string& current,
                           const std::string& next) const;
 

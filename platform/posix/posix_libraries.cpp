@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include "platform/encoding.h"
+#include "platform/posix/elf_check.h"
 
 namespace zorave::platform {
 namespace {
@@ -35,22 +36,48 @@ class PosixSharedLibrary : public SharedLibrary {
   void* handle_;
 };
 
-void* open_library(const std::string& utf8_name) {
-  return ::dlopen(utf8_name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
 }  // namespace
 
+// A name with a slash is a path, which dlopen opens as it is; that file is
+// checked first. A bare name is found by the system's search, which only
+// dlopen knows.
+void* PosixLibraries::open_checked(const std::string& name) {
+  const auto refuse = [this](const std::string& reason) {
+    if (!refusal_.empty()) refusal_ += "; ";
+    refusal_ += reason;
+  };
+  if (name.find('/') != std::string::npos) {
+    if (const std::unique_ptr<RandomAccessFile> file = files_.open_random_access(name)) {
+      if (const std::string problem = elf_file_problem(*file); !problem.empty()) {
+        refuse(name + ": " + problem);
+        return nullptr;
+      }
+    }
+  }
+  void* handle = ::dlopen(cp1252_to_utf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    // The loader's words name the file already.
+    const char* error = ::dlerror();
+    refuse(error != nullptr ? utf8_to_cp1252(error) : name + ": it cannot be loaded");
+  }
+  return handle;
+}
+
 std::unique_ptr<SharedLibrary> PosixLibraries::load(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return nullptr;
+  refusal_.clear();
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    refusal_ = "no library is named";
+    return nullptr;
+  }
   void* handle = nullptr;
   if (!library_directory_.empty()) {
     std::string in_directory = library_directory_;
     if (in_directory.back() != '/') in_directory += '/';
-    handle = open_library(cp1252_to_utf8(in_directory + name));
+    handle = open_checked(in_directory + name);
   }
-  if (handle == nullptr) handle = open_library(cp1252_to_utf8(name));
+  if (handle == nullptr) handle = open_checked(name);
   if (handle == nullptr) return nullptr;
+  refusal_.clear();
   return std::make_unique<PosixSharedLibrary>(handle);
 }
 

@@ -1,10 +1,14 @@
 // Shared libraries on POSIX: dlopen from the installation's library
-// directory first, then by bare name in the system's search order.
+// directory first, then by bare name in the system's search order. A file
+// named by its path is checked first: one that does not hold all its ELF
+// program headers describe (a truncated copy) is refused, as the system
+// loader would map pages past its end and the program would fault.
 #pragma once
 
 #include <string>
 
 #include "platform/libraries.h"
+#include "platform/posix/posix_files.h"
 
 namespace zorave::platform {
 
@@ -15,9 +19,18 @@ class PosixLibraries : public Libraries {
   explicit PosixLibraries(std::string library_directory)
       : library_directory_(std::move(library_directory)) {}
   std::unique_ptr<SharedLibrary> load(const std::string& name) override;
+  // Why the last load found nothing, one reason for every place tried
+  // (such as "/opt/z/lib/libmbrola.so: segment 3 (1176 bytes from byte
+  // 97648) reaches past the end of the file (90000 bytes)"), joined by
+  // "; "; empty after a load that succeeded.
+  const std::string& refusal() const { return refusal_; }
 
  private:
+  void* open_checked(const std::string& name);
+
   std::string library_directory_;
+  PosixFileSystem files_;
+  std::string refusal_;
 };
 
 }  // namespace zorave::platform

@@ -130,6 +130,38 @@ TEST_F(ZrfalaSound, ASynthesizerThatCannotStartIsReported) {
   EXPECT_EQ(zrfala({"synth", "casa", "-o", "casa.wav"}), 1);
 }
 
+// An installation whose synthesizer library was cut short (a broken copy, a
+// full disk): the second voice cannot load it and the built-in synthesizer
+// speaks, as when the library is missing, where mapping the library used to
+// end the program with a bus error.
+TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
+  const std::string program = dir_.make_directory("inst/bin") + "/zrfala";
+  fs::copy_file(kZrfala, program);
+  const std::string library = read_file(std::string(ZORAVE_BIN_DIR) + "/../lib/libmbrola.so");
+  ASSERT_GT(library.size(), 90000u);
+  std::string settings = read_file(dir_ / "ZORAVE.INI");
+  const std::string directory_line = "\nDIRDIFONES=difones\n";
+  ASSERT_NE(settings.find(directory_line), std::string::npos);
+  settings.replace(settings.find(directory_line), directory_line.size(),
+                   directory_line + "SAPI=S\n");
+  dir_.write("ZORAVE.INI", settings + "\n[SERVFALA]\nTIPOSAPI=3\n");
+  for (const size_t size : {4000, 50000, 90000}) {
+    dir_.write("inst/lib/libmbrola.so", library.substr(0, size));
+    testing::ProgramRun settings_choose =
+        zrfala_run({"say", "2", "--sound-log", "say.log"}, "disk");
+    settings_choose.arguments[0] = program;
+    EXPECT_EQ(testing::run(settings_choose), 0) << size << errors();
+    EXPECT_NE(read_file(dir_ / "say.log").find(" words dois\n"), std::string::npos) << size;
+    EXPECT_GT(samples_heard(), 0u) << size;
+    testing::ProgramRun asked = zrfala_run({"say", "2", "--engine", "3"}, "disk");
+    asked.arguments[0] = program;
+    EXPECT_EQ(testing::run(asked), 1) << size;
+    EXPECT_NE(errors().find("zrfala: the speech engine of type 3 cannot be opened"),
+              std::string::npos)
+        << size << errors();
+  }
+}
+
 // --help and -h answer on standard output; every bad command line names
 // what is wrong in one line on standard error and ends with 2.
 TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {

@@ -2,6 +2,8 @@
 // analysis and the phoneme timing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mbrolavoice/letter_rules.h"
 #include "mbrolavoice/phoneme_timing.h"
 #include "mbrolavoice/prosody.h"
@@ -160,6 +162,17 @@ TEST_F(ProsodyTest, FailuresAndTheirMessages) {
       {kDurations + kKeys + kRules + "|XX|\n", p + "chave errada: |XX|"},
       {kDurations + kKeys + kRules + "TABHERTZ=1,2,3\n", p + "chave errada: TABHERTZ=1,2,3"},
       {kDurations + kKeys + kRules + "HERTZ=alto\n", p + "chave errada: HERTZ=ALTO"},
+      // Numbers beyond what the synthesizer library takes make no sense.
+      {kDurations + "a=20000000\n" + kKeys + kRules,
+       p + "dura\xE7\xE3o fora de 0 a 60000 ms: a=20000000"},
+      {kDurations + "_,=-1\n" + kKeys + kRules, p + "dura\xE7\xE3o fora de 0 a 60000 ms: _,=-1"},
+      {kDurations + "a=99999999999999999999\n" + kKeys + kRules,
+       p + "dura\xE7\xE3o fora de 0 a 60000 ms: a=99999999999999999999"},
+      {kDurations + kKeys + kRules + "HERTZ=5\n", p + "tom fora de 20 a 2000 Hz: HERTZ=5"},
+      {kDurations + kKeys + kRules + "HERTZ=3000000000\n",
+       p + "tom fora de 20 a 2000 Hz: HERTZ=3000000000"},
+      {kDurations + kKeys + kRules + "TABHERTZ=0,0,0,0,-90,0,0,0,0,0\n",
+       p + "n\xEDvel fora de 0 a 1000 %: TABHERTZ=0,0,0,0,-90,0,0,0,0,0"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(load(c.text)) << c.message;
@@ -254,6 +267,41 @@ TEST_F(TimingTest, PausesFactorsAndLongWords) {
 TEST_F(TimingTest, LevelsOfZeroGiveNoTargets) {
   EXPECT_EQ(timing_.phoneme_timing({";111|casa", "k", ">a", "a", ""}, 1.0, 1.0),
             (Lines{";casa", "k 100", "a 116", "a 116", ""}));
+}
+
+// Factors beyond what a listener can follow count as the nearest bound: six
+// times the normal speed (that of engine speed 10) to three times slower,
+// an octave down to an octave up.
+TEST_F(TimingTest, FactorsAreHeldToWhatCanBeFollowed) {
+  struct Case {
+    double duration, pitch;
+    std::string line;
+  } cases[] = {
+      {0.0, 1.0, "k 13 50 230"},       {-0.5, 1.0, "k 13 50 230"},  {0.8, 1.0, "k 80 50 230"},
+      {2.4, 1.0, "k 240 50 230"},      {7.5, 1.0, "k 240 50 230"},  {1.0, 0.0, "k 100 50 115"},
+      {1.0, 1.0 / 11, "k 100 50 115"}, {1.0, -2.0, "k 100 50 115"}, {1.0, 3.0, "k 100 50 460"},
+      {NAN, NAN, "k 13 50 115"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(timing_.phoneme_timing({";555|x", "k", ""}, c.duration, c.pitch)[1], c.line)
+        << c.duration << " " << c.pitch;
+  }
+}
+
+// Whatever the numbers of a rule output or of the prosody file, every line
+// stays within what the synthesizer library takes: 0 to 60000 ms, 20 to
+// 2000 Hz.
+TEST_F(TimingTest, LinesStayWithinWhatTheLibraryTakes) {
+  EXPECT_EQ(timing_.phoneme_timing(
+                {";555|x", "_ 1623262740", ">_ 99999999999", "", ";555|y", "_ -30", ""}, 0.8, 1.0),
+            (Lines{";x", "_ 60000 50 230", "_ 60000 80 230", "", ";y", "_ 0 50 230", ""}));
+  ASSERT_TRUE(prosody_.load(files_,
+                            dir_.write("extremos.pro", kDurations + "a=60000\n" + kKeys + kRules +
+                                                           "HERTZ=2000\nTABHERTZ=1,0,0,0,0,"
+                                                           "1000,0,0,0,0\n"),
+                            [](const std::string& m) { ADD_FAILURE() << m; }));
+  EXPECT_EQ(timing_.phoneme_timing({";055|x", "k", ">a", "a", ""}, 2.4, 0.5),
+            (Lines{";x", "k 240 50 20", "a 60000 80 2000", "a 60000 50 2000", ""}));
 }
 
 TEST_F(TimingTest, MissingDiphonesAreBridged) {

@@ -108,6 +108,34 @@ TEST_F(VoiceTest, OpenBindsStartsAndSetsTheFactors) {
   }
 }
 
+// At speeds and pitches past what a listener can follow the voice goes
+// on speaking at the nearest bound, in lines the library takes, instead of
+// falling silent.
+TEST_F(VoiceTest, ExtremeSpeedsAndPitchesAreStillSpoken) {
+  struct Case {
+    int speed, pitch;
+    Lines writes;
+  } cases[] = {
+      {12,
+       -10,
+       {"write_MBR ;\r\n", "write_MBR _ 0 50 115\r\n", "write_MBR ;casa\r\n",
+        "write_MBR k 13 50 115\r\n", "write_MBR a 15 80 126\r\n", "write_MBR z 13\r\n",
+        "write_MBR a 10 50 103\r\n", "write_MBR _ 0 50 103\r\n"}},
+      {-100,
+       40,
+       {"write_MBR ;\r\n", "write_MBR _ 0 50 460\r\n", "write_MBR ;casa\r\n",
+        "write_MBR k 240 50 460\r\n", "write_MBR a 278 80 506\r\n", "write_MBR z 240\r\n",
+        "write_MBR a 192 50 414\r\n", "write_MBR _ 0 50 414\r\n"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine_->open(0, c.speed, c.pitch, ""));
+    tm::control().calls.clear();
+    EXPECT_TRUE(voice().speak_with_voice("casa"));
+    EXPECT_EQ(writes(calls()), c.writes) << c.speed;
+    engine_->close();
+  }
+}
+
 TEST_F(VoiceTest, ALibraryLackingOneFunctionIsRefused) {
   platform::VirtualLibraries::Symbols symbols = tm::symbols();
   symbols.erase("appendf0_Phone");
@@ -238,7 +266,11 @@ TEST_F(VoiceTest, PlayImagesOfHalfASecondAndTheShortestImage) {
 }
 
 TEST_F(VoiceTest, FullStagingBuffersFitThePlayImage) {
-  // Speed -150: phonemes of more than a second, read 16000 samples at a time.
+  // Phonemes of more than a second, read 16000 samples at a time: long
+  // durations at the slowest speed (-150 counts as that).
+  dir_.write("voz/portug.pro",
+             "[DURA\xC7\xC3O]\na=360\nk=450\nz=450\n__=0\n[CHAVES]\n[PROS\xD3"
+             "DIA]\nHERTZ=230\nTABHERTZ=0,0,0,90,0,100,0,110,0,0\n|XX|=573\n");
   ASSERT_TRUE(engine_->open(0, -150, 0, ""));
   EXPECT_TRUE(voice().speak_with_voice("casa"));
   while (engine_->busy(false)) family_->family().console().pumped_delay(10);

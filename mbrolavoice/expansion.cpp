@@ -3,7 +3,7 @@
 #include <array>
 
 #include "mbrolavoice/voice_text.h"
-#include "text/number_groups.h"
+#include "text/cardinal_words.h"
 
 namespace zorave::mbrolavoice {
 
@@ -28,16 +28,6 @@ constexpr std::array<std::string_view, 10> kTens = {"",
 constexpr std::array<std::string_view, 10> kHundreds = {
     "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
     "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-constexpr std::array<const char*, 5> kScaleSingular = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ",
-                                                       "mil ", ""};
-constexpr std::array<const char*, 5> kScalePlural = {
-    "trilh\xF5"
-    "es ",
-    "bilh\xF5"
-    "es ",
-    "milh\xF5"
-    "es ",
-    "mil ", ""};
 constexpr std::array<const char*, 10> kOrdinalUnits = {"",       "primeiro", "segundo", "terceiro",
                                                        "quarto", "quinto",   "sexto",   "s\xE9timo",
                                                        "oitavo", "nono"};
@@ -257,34 +247,10 @@ std::string character_name(unsigned char code) {
 
 std::string cardinal_words(long long value) {
   if (value <= 0) return "zero";
-  std::string digits = std::to_string(value);
-  digits.insert(0, 15 - std::min<size_t>(15, digits.size()), '0');
-  std::array<std::string, 5> groups;
-  int last = 4;
-  bool any = false;
-  for (int g = 0; g < 5; ++g) {
-    const char* d = digits.data() + 3 * g;
-    groups[g] = text::group_words(kGroupWords, d[0] - '0', d[1] - '0', d[2] - '0');
-    const std::string_view three(d, 3);
-    if (*kScaleSingular[g] != '\0' && three != "000") {
-      groups[g] += ' ';
-      groups[g] += three == "001" ? kScaleSingular[g] : kScalePlural[g];
-    }
-  }
-  for (int g = 4; g >= 0; --g) {
-    if (!groups[g].empty()) {
-      last = g;
-      break;
-    }
-  }
-  std::string out;
-  for (int g = 0; g <= last; ++g) {
-    if (g == last && !groups[g].empty() && any) out += "e ";
-    if (!groups[g].empty()) any = true;
-    out += groups[g];
-  }
-  if (out.starts_with("um mil") && !out.starts_with("um milh")) out.erase(0, 3);
-  return out;
+  // Beyond the fifteen digits that have words, the leading fifteen are read.
+  auto number = static_cast<uint64_t>(value);
+  while (number > text::kLargestCardinal) number /= 10;
+  return text::cardinal_words(kGroupWords, text::kScaleWords, number);
 }
 
 std::string ordinal_words(long long value, Gender gender) {

@@ -45,28 +45,6 @@ inline Rect intersect(const Rect& a, const Rect& b) {
   return both.empty() ? Rect{} : both;
 }
 
-// The part of a window waiting to be painted: the first addition after a
-// paint is what owes a Paint message.
-class InvalidArea {
- public:
-  // Adds `area`; true when a Paint message is now owed.
-  bool add(const Rect& area) {
-    const bool was_valid = area_.empty();
-    area_ = unite(area_, area);
-    return was_valid && !area_.empty();
-  }
-  // What is to be painted within `client`; the window is valid again.
-  Rect take(const Rect& client) {
-    const Rect area = intersect(area_, client);
-    area_ = {};
-    return area;
-  }
-  void clear() { area_ = {}; }
-
- private:
-  Rect area_;
-};
-
 struct Size {
   int width = 0;
   int height = 0;

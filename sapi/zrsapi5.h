@@ -27,8 +27,18 @@ inline constexpr Sapi5Classes kSpeechLib54{platform::speech::sapi5::kVoiceClass5
 class ZrSapi5 final : public talk::SpeechEngine {
  public:
   static constexpr uint32_t kClassContext = 7;
-  static constexpr int32_t kEventInterests = 33790;
-  static constexpr int32_t kSpeakFlags = 17;
+  // Every event a voice sends while it speaks.
+  static constexpr int32_t kEventInterests =
+      platform::speech::sapi5::kStartInputStream | platform::speech::sapi5::kEndInputStream |
+      platform::speech::sapi5::kVoiceChange | platform::speech::sapi5::kBookmark |
+      platform::speech::sapi5::kWordBoundary | platform::speech::sapi5::kPhoneme |
+      platform::speech::sapi5::kSentenceBoundary | platform::speech::sapi5::kViseme |
+      platform::speech::sapi5::kAudioLevel | platform::speech::sapi5::kPrivateEvent;
+  static_assert(kEventInterests == 33790);
+  // Queued, and never read as markup.
+  static constexpr int32_t kSpeakFlags =
+      platform::speech::sapi5::kAsync | platform::speech::sapi5::kIsNotXml;
+  static_assert(kSpeakFlags == 17);
   static constexpr int32_t kSilenceFlags = 2;
   static constexpr uint32_t kBusyWaitMs = 20;
   static constexpr uint32_t kSilenceDelayMs = 50;

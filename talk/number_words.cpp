@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "text/number_groups.h"
+#include "text/cardinal_words.h"
 
 namespace zorave::talk {
 namespace {
@@ -18,18 +18,6 @@ constexpr std::array<std::string_view, 10> kTens = {"",         "",          "vi
 constexpr std::array<std::string_view, 10> kHundreds = {
     "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
     "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-// Groups 0 (trillions) to 4 (units); the scale words end in a blank.
-constexpr std::array<std::string_view, 5> kScaleOne = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ",
-                                                       "mil ", ""};
-constexpr std::array<std::string_view, 5> kScaleMany = {
-    "trilh\xF5"
-    "es ",
-    "bilh\xF5"
-    "es ",
-    "milh\xF5"
-    "es ",
-    "mil ", ""};
-constexpr int kGroups = 5;
 constexpr size_t kRecordingNameLength = 8;
 
 // The number words of the recordings' names.
@@ -38,31 +26,7 @@ constexpr text::NumberGroupWords kGroupWords{kUnits, kTeens, kTens, kHundreds};
 }  // namespace
 
 std::string number_to_words(uint64_t number) {
-  if (number == 0) return "zero";
-  if (number > kLargestWordNumber) return {};
-  std::string digits = std::to_string(number);
-  digits.insert(0, 3 * kGroups - digits.size(), '0');
-  std::array<std::string, kGroups> groups;
-  int last = 0;
-  for (int g = 0; g < kGroups; ++g) {
-    const char* d = digits.data() + 3 * g;
-    groups[g] = text::group_words(kGroupWords, d[0] - '0', d[1] - '0', d[2] - '0');
-    if (groups[g].empty()) continue;
-    last = g;
-    if (g < kGroups - 1) {
-      const bool one = d[0] == '0' && d[1] == '0' && d[2] == '1';
-      groups[g] += " ";
-      groups[g] += one ? kScaleOne[g] : kScaleMany[g];
-    }
-  }
-  std::string result;
-  for (int g = 0; g < kGroups; ++g) {
-    if (groups[g].empty()) continue;
-    if (g == last && !result.empty()) result += "e ";
-    result += groups[g];
-  }
-  if (result.starts_with("um mil") && !result.starts_with("um milh")) result.erase(0, 3);
-  return result;
+  return text::cardinal_words(kGroupWords, text::kScaleWords, number);
 }
 
 std::string word_recording_name(std::string_view word, bool feminine) {

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cardinal_words.h"
+
 namespace zorave::talk {
 
 // The largest number that has words: fifteen digits, up to the trilhões.
-inline constexpr uint64_t kLargestWordNumber = 999'999'999'999'999;
+inline constexpr uint64_t kLargestWordNumber = text::kLargestCardinal;
 
 // "mil e duzentos e trinta e quatro" for 1234. The scale words keep their
 // blank: 1000 gives "mil ", 2500000 "dois milhões e quinhentos mil ".

@@ -1,18 +1,9 @@
 #include "platform/sdl/sdl_event_queue.h"
 
+#include "platform/key_messages.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace zorave::platform {
-namespace {
-
-Message simple(MessageType type) {
-  Message message;
-  message.type = type;
-  return message;
-}
-
-}  // namespace
-
 SdlEventQueue::SdlEventQueue() : posted_type_(SDL_RegisterEvents(1)) {}
 
 SdlEventQueue::~SdlEventQueue() {
@@ -109,13 +100,13 @@ void SdlEventQueue::translate_window_event(const SDL_WindowEvent& event) {
       if (window_ != nullptr) window_->on_exposed();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      translated_.push_back(simple(MessageType::FocusGained));
+      translated_.push_back(plain_message(MessageType::FocusGained));
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      translated_.push_back(simple(MessageType::FocusLost));
+      translated_.push_back(plain_message(MessageType::FocusLost));
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      translated_.push_back(simple(MessageType::Close));
+      translated_.push_back(plain_message(MessageType::Close));
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/encoding.h"
+#include "platform/key_messages.h"
 
 namespace zorave::platform {
 namespace {
@@ -16,14 +17,6 @@ constexpr uint16_t kAdd = 107;
 constexpr uint16_t kSubtract = 109;
 constexpr uint16_t kDecimal = 110;
 constexpr uint16_t kDivide = 111;
-
-Message message(MessageType type, uint32_t code, uint8_t modifiers) {
-  Message m;
-  m.type = type;
-  m.code = code;
-  m.modifiers = modifiers;
-  return m;
-}
 
 // The keypad's keys with Num Lock off, as the cursor keys they stand for.
 std::optional<uint16_t> keypad_navigation(SDL_Scancode scancode) {
@@ -221,12 +214,9 @@ void SdlKeyTranslator::key_down(const SDL_KeyboardEvent& event, const SDL_Event*
   const uint16_t code = pressed.code;
   modifiers = pressed.modifiers;
   if (code == 0) return;
-  const bool alt = (modifiers & kAlt) != 0;
-  const bool ctrl = (modifiers & kCtrl) != 0;
-  const bool system = (alt && !ctrl) || (code == key::function_key(10) && !alt);
-  out.push_back(message(system ? MessageType::SysKeyDown : MessageType::KeyDown, code, modifiers));
+  out.push_back(key_down_message(code, modifiers));
   if (const auto character = key_character(code, event.keysym.sym, modifiers)) {
-    out.push_back(message(MessageType::Char, *character, modifiers));
+    out.push_back(char_message(*character, modifiers));
   }
 }
 
@@ -238,7 +228,7 @@ void SdlKeyTranslator::key_up(const SDL_KeyboardEvent& event, std::vector<Messag
   text_modifiers_ = modifiers;
   const KeyCombination released = second_keys_.original_of({virtual_key(event.keysym), modifiers});
   if (released.code != 0) {
-    out.push_back(message(MessageType::KeyUp, released.code, released.modifiers));
+    out.push_back(key_up_message(released.code, released.modifiers));
   }
 }
 
@@ -254,11 +244,11 @@ void SdlKeyTranslator::text_input(const SDL_TextInputEvent& event, std::vector<M
     if (byte.size() != 1) continue;
     // A character outside Windows-1252 comes back as "?".
     if (byte == "?" && sequence != "?") {
-      out.push_back(message(MessageType::Char, kUntypable, text_modifiers_));
+      out.push_back(char_message(kUntypable, text_modifiers_));
       continue;
     }
     const auto code = static_cast<uint8_t>(byte[0]);
-    if (code >= ' ') out.push_back(message(MessageType::Char, code, text_modifiers_));
+    if (code >= ' ') out.push_back(char_message(code, text_modifiers_));
   }
 }
 

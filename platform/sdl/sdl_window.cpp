@@ -37,7 +37,7 @@ uint32_t blend(uint32_t text, uint32_t background, uint32_t coverage) {
 }  // namespace
 
 SdlWindow::SdlWindow(EventQueue& events, std::function<void()> beep)
-    : events_(events), beep_(std::move(beep)) {}
+    : beep_(std::move(beep)), paint_(events) {}
 
 SdlWindow::~SdlWindow() {
   destroy();
@@ -99,9 +99,8 @@ void SdlWindow::destroy() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   caret_.reset();
-  invalid_.clear();
+  paint_.reset();
   unshown_ = {};
-  in_paint_ = false;
   cells_.clear();
 }
 
@@ -199,7 +198,7 @@ void SdlWindow::scroll_up(const Rect& area, int distance) {
 }
 
 void SdlWindow::drawn(const Rect& area) {
-  if (in_paint_) {
+  if (paint_.painting()) {
     painted_ = unite(painted_, area);
     return;
   }
@@ -219,24 +218,19 @@ void SdlWindow::show_drawing() {
 }
 
 void SdlWindow::invalidate(std::optional<Rect> area) {
-  if (window_ == nullptr) return;
-  if (!invalid_.add(area.value_or(client_area()))) return;
-  Message paint;
-  paint.type = MessageType::Paint;
-  events_.post(paint);
+  if (window_ != nullptr) paint_.invalidate(area.value_or(client_area()));
 }
 
 // The buffer is the text grid, whose cells are all drawn by the paint; what
 // lies outside it is black whenever it is shown.
 Rect SdlWindow::begin_paint() {
-  in_paint_ = true;
-  const Rect area = invalid_.take(client_area());
+  const Rect area = paint_.begin(client_area());
   painted_ = area;
   return area;
 }
 
 void SdlWindow::end_paint() {
-  in_paint_ = false;
+  paint_.end();
   const Rect area = painted_;
   painted_ = {};
   if (!area.empty()) drawn(area);

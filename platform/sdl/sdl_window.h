@@ -23,6 +23,7 @@
 #include "platform/events.h"
 #include "platform/sdl/sdl_font.h"
 #include "platform/window.h"
+#include "platform/window_paint.h"
 
 namespace zorave::platform {
 
@@ -81,14 +82,12 @@ class SdlWindow : public Window {
   const std::vector<uint32_t>& cell_pixels(uint8_t character, uint32_t text, uint32_t background);
   void put_cell(int x, int y, const std::vector<uint32_t>& cell);
 
-  EventQueue& events_;
   std::function<void()> beep_;
   CellFont font_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* buffer_ = nullptr;
   SDL_Surface* magnified_ = nullptr;  // the pixels kept by the magnifier
-  InvalidArea invalid_;
-  bool in_paint_ = false;
+  WindowPaint paint_;
   Rect painted_;
   Rect unshown_;  // drawn in the buffer, not yet shown
   uint64_t last_shown_ = 0;

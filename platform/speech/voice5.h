@@ -24,6 +24,17 @@ inline constexpr Guid kFileStreamInterface = guid("{AF67F125-AB39-4E93-B4A2-CC2E
 inline constexpr int32_t kAsync = 1;
 inline constexpr int32_t kPurgeBeforeSpeak = 2;
 inline constexpr int32_t kIsNotXml = 16;
+// Event interests: the events a voice may send while it speaks.
+inline constexpr int32_t kStartInputStream = 2;
+inline constexpr int32_t kEndInputStream = 4;
+inline constexpr int32_t kVoiceChange = 8;
+inline constexpr int32_t kBookmark = 16;
+inline constexpr int32_t kWordBoundary = 32;
+inline constexpr int32_t kPhoneme = 64;
+inline constexpr int32_t kSentenceBoundary = 128;
+inline constexpr int32_t kViseme = 256;
+inline constexpr int32_t kAudioLevel = 512;
+inline constexpr int32_t kPrivateEvent = 32768;
 // File stream open modes.
 inline constexpr int32_t kCreateForWrite = 3;
 // The normal rate's range.

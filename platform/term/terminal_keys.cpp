@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/key_messages.h"
 
 namespace zorave::platform {
 namespace {
@@ -308,30 +309,16 @@ void TerminalKeyDecoder::type_control(uint8_t byte) {
 
 void TerminalKeyDecoder::key_down(uint16_t pressed_code, uint8_t pressed_modifiers) {
   const auto [code, modifiers] = second_keys_.original_of({pressed_code, pressed_modifiers});
-  const bool alt = (modifiers & kAlt) != 0;
-  const bool ctrl = (modifiers & kCtrl) != 0;
   // As in a desktop window: a key with Alt alone, and F10, is a system key.
-  const bool system = (alt && !ctrl) || (code == key::function_key(10) && !alt);
-  Message message;
-  message.type = system ? MessageType::SysKeyDown : MessageType::KeyDown;
-  message.code = code;
-  message.modifiers = modifiers;
-  events_.post(message);
+  events_.post(key_down_message(code, modifiers));
 }
 
 void TerminalKeyDecoder::untypable() {
-  Message message;
-  message.type = MessageType::Char;
-  message.code = kUntypable;
-  events_.post(message);
+  events_.post(char_message(kUntypable, 0));
 }
 
 void TerminalKeyDecoder::character(uint8_t code, uint8_t modifiers) {
-  Message message;
-  message.type = MessageType::Char;
-  message.code = code;
-  message.modifiers = modifiers;
-  events_.post(message);
+  events_.post(char_message(code, modifiers));
 }
 
 }  // namespace zorave::platform

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/encoding.h"
+#include "platform/key_messages.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/program_title.h"
 
@@ -91,9 +92,7 @@ bool TerminalWindow::create(const std::string& title, Size size) {
   set_title(title);
   redraw_all();
   // The terminal has the keyboard from the start.
-  Message focus;
-  focus.type = MessageType::FocusGained;
-  events_.post(focus);
+  events_.post(plain_message(MessageType::FocusGained));
   return true;
 }
 
@@ -211,19 +210,15 @@ void TerminalWindow::scroll_up(const Rect& area, int distance) {
 }
 
 void TerminalWindow::invalidate(std::optional<Rect> area) {
-  if (!pending_.add(area.value_or(window_rect()))) return;
-  Message paint;
-  paint.type = MessageType::Paint;
-  events_.post(paint);
+  paint_.invalidate(area.value_or(window_rect()));
 }
 
 Rect TerminalWindow::begin_paint() {
-  painting_ = true;
-  return pending_.take(window_rect());
+  return paint_.begin(window_rect());
 }
 
 void TerminalWindow::end_paint() {
-  painting_ = false;
+  paint_.end();
   flush();
 }
 
@@ -265,7 +260,7 @@ void TerminalWindow::draw_size_message() {
 }
 
 void TerminalWindow::flush() {
-  if (painting_) return;
+  if (paint_.painting()) return;
   const bool caret_shown =
       caret_ && created_ && caret_->row < shown_rows() && caret_->column < shown_columns();
   if (caret_shown) move_to(caret_->column, caret_->row);

@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/term/terminal_clipboard.h"
 #include "platform/window.h"
+#include "platform/window_paint.h"
 
 namespace zorave::platform {
 
@@ -36,7 +37,7 @@ class TerminalWindow : public Window {
   static constexpr int kCellHeight = 16;
 
   TerminalWindow(EventQueue& events, TerminalDevice& device, TerminalClipboard& clipboard)
-      : events_(events), device_(device), clipboard_(clipboard) {}
+      : events_(events), device_(device), clipboard_(clipboard), paint_(events) {}
 
   DesktopMetrics desktop() override;
   bool create_font(const FontRequest&) override { return true; }
@@ -99,8 +100,7 @@ class TerminalWindow : public Window {
   bool created_ = false;
   Size terminal_;
   std::vector<Cell> cells_;
-  InvalidArea pending_;
-  bool painting_ = false;
+  WindowPaint paint_;
   std::optional<Place> caret_;
   // Where the terminal's cursor stands and which colours it writes with,
   // when known.

@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "platform/encoding.h"
+#include "platform/key_messages.h"
 #include "text/characters.h"
 
 namespace zorave::platform {
 namespace {
 
-constexpr uint16_t kF10 = key::function_key(10);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // One press of a key: its key code, the character the window translates it
@@ -129,27 +129,15 @@ uint8_t take_prefixes(std::string_view& name) {
   return modifiers;
 }
 
-Message key_message(MessageType type, uint32_t code, uint8_t modifiers) {
-  Message message;
-  message.type = type;
-  message.code = code;
-  message.modifiers = modifiers;
-  return message;
-}
-
 // The messages a window system delivers for one press: Alt alone (and F10
 // without Alt) makes it a system key, and Alt takes the character away.
 std::vector<Message> messages_of(const KeyPress& press) {
-  const bool alt = (press.modifiers & kAlt) != 0;
-  const bool ctrl = (press.modifiers & kCtrl) != 0;
-  const bool system = (alt && !ctrl) || (press.code == kF10 && !alt);
   std::vector<Message> messages;
-  messages.push_back(key_message(system ? MessageType::SysKeyDown : MessageType::KeyDown,
-                                 press.code, press.modifiers));
-  if (!alt && press.character) {
-    messages.push_back(key_message(MessageType::Char, *press.character, press.modifiers));
+  messages.push_back(key_down_message(press.code, press.modifiers));
+  if ((press.modifiers & kAlt) == 0 && press.character) {
+    messages.push_back(char_message(*press.character, press.modifiers));
   }
-  messages.push_back(key_message(MessageType::KeyUp, press.code, press.modifiers));
+  messages.push_back(key_up_message(press.code, press.modifiers));
   return messages;
 }
 
@@ -315,9 +303,7 @@ std::optional<MessageType> window_message(std::string_view lower_name) {
 bool ScriptParser::parse_key_name(std::string_view name, Position at) {
   const std::string lower = lower_ascii(name);
   if (const auto type = window_message(lower)) {
-    Message message;
-    message.type = *type;
-    add_key({message});
+    add_key({plain_message(*type)});
     return true;
   }
   for (const KeyPart& part : kKeyParts) {
@@ -341,7 +327,7 @@ bool ScriptParser::parse_character(std::string_view rest, std::string_view name,
   if (rest.size() != 1 || is_control(static_cast<uint8_t>(rest[0]))) {
     return fail(at, "{char:x} needs one character: {" + cp1252_to_utf8(name) + "}");
   }
-  add_key({key_message(MessageType::Char, static_cast<uint8_t>(rest[0]), 0)});
+  add_key({char_message(static_cast<uint8_t>(rest[0]), 0)});
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/encoding.h"
+#include "platform/key_messages.h"
 
 namespace zorave::platform {
 namespace {
@@ -39,7 +40,8 @@ VirtualWindow::VirtualWindow(EventQueue& events, int columns, int rows)
       desktop_(standard_desktop()),
       columns_(columns),
       rows_(rows),
-      cells_(static_cast<size_t>(columns * rows)) {
+      cells_(static_cast<size_t>(columns * rows)),
+      paint_(events) {
   create_font(FontRequest{});
 }
 
@@ -81,16 +83,14 @@ void VirtualWindow::show(ShowMode mode) {
   }
   // A window shown takes the keyboard.
   active_ = true;
-  Message focus;
-  focus.type = MessageType::FocusGained;
-  events_.post(focus);
+  events_.post(plain_message(MessageType::FocusGained));
 }
 
 void VirtualWindow::destroy() {
   created_ = false;
   caret_.reset();
   magnifying_ = false;
-  invalid_.clear();
+  paint_.reset();
 }
 
 Rect VirtualWindow::client_area() const {
@@ -155,16 +155,11 @@ void VirtualWindow::scroll_up(const Rect& area, int distance) {
 }
 
 void VirtualWindow::invalidate(std::optional<Rect> area) {
-  if (!created_) return;
-  if (!invalid_.add(area.value_or(client_area()))) return;
-  Message paint;
-  paint.type = MessageType::Paint;
-  events_.post(paint);
+  if (created_) paint_.invalidate(area.value_or(client_area()));
 }
 
 Rect VirtualWindow::begin_paint() {
-  in_paint_ = true;
-  const Rect area = invalid_.take(client_area());
+  const Rect area = paint_.begin(client_area());
   if (area.empty()) return area;
   painted_.push_back(area);
   fill(area, kBlack);

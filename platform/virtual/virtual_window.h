@@ -12,6 +12,7 @@
 
 #include "platform/events.h"
 #include "platform/window.h"
+#include "platform/window_paint.h"
 
 namespace zorave::platform {
 
@@ -46,7 +47,7 @@ class VirtualWindow : public Window {
   void scroll_up(const Rect& area, int distance) override;
   void invalidate(std::optional<Rect> area) override;
   Rect begin_paint() override;
-  void end_paint() override { in_paint_ = false; }
+  void end_paint() override { paint_.end(); }
   void show_caret(const Rect& bar) override { caret_ = bar; }
   void remove_caret() override { caret_.reset(); }
   void begin_magnifier() override { magnifying_ = true; }
@@ -119,8 +120,7 @@ class VirtualWindow : public Window {
   int columns_ = 0;
   int rows_ = 0;
   std::vector<Cell> cells_;
-  InvalidArea invalid_;
-  bool in_paint_ = false;
+  WindowPaint paint_;
   std::vector<Rect> painted_;
   bool recording_ = false;
   std::vector<DrawnRun> runs_;

@@ -4,6 +4,7 @@
 #include "mbrolavoice/dictionaries.h"
 #include "mbrolavoice/expansion.h"
 #include "platform/posix/posix_files.h"
+#include "talk/number_words.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::mbrolavoice {
@@ -86,6 +87,63 @@ TEST(NumberWords, CardinalsAndOrdinals) {
             "cimo segundo");
   EXPECT_EQ(ordinal_words(21, Gender::kFeminine), "vig\xE9sima primeira");
   EXPECT_EQ(ordinal_words(1001, Gender::kMasculine), "mil\xE9simo primeiro");
+}
+
+// The second voice and the recordings' number reader read every number with
+// the same words; only the spelling of três and cinqüenta differs. Beyond
+// fifteen digits the recordings have no words and the second voice reads
+// the leading fifteen digits.
+TEST(NumberWords, TheSecondVoiceReadsNumbersAsTheRecordingsDo) {
+  const auto spoken = [](std::string words) {
+    for (const auto& [plain, accented] : {std::pair<std::string, std::string>{"tres", "tr\xEAs"},
+                                          {"cinquenta",
+                                           "cinq\xFC"
+                                           "enta"}}) {
+      for (size_t at = words.find(plain); at != std::string::npos;
+           at = words.find(plain, at + accented.size())) {
+        words.replace(at, plain.size(), accented);
+      }
+    }
+    return words;
+  };
+  struct Case {
+    long long number;
+    const char* words;  // the recordings' reader's
+  } cases[] = {
+      {0, "zero"},
+      {1, "um"},
+      {3, "tres"},
+      {100, "cem"},
+      {353, "trezentos e cinquenta e tres"},
+      {1000, "mil "},
+      {1001, "mil e um"},
+      {1001000, "um milh\xE3o e um mil "},
+      {2000000,
+       "dois milh\xF5"
+       "es "},
+      {2001000,
+       "dois milh\xF5"
+       "es e um mil "},
+      {1000000000, "um bilh\xE3o "},
+      {1000001000, "um bilh\xE3o e um mil "},
+      {1001001001001, "um trilh\xE3o um bilh\xE3o um milh\xE3o um mil e um"},
+      {999999999999999,
+       "novecentos e noventa e nove trilh\xF5"
+       "es novecentos e noventa e nove bilh\xF5"
+       "es novecentos e noventa e nove milh\xF5"
+       "es novecentos e noventa e nove mil e "
+       "novecentos e noventa e nove"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(talk::number_to_words(static_cast<uint64_t>(c.number)), c.words) << c.number;
+    EXPECT_EQ(cardinal_words(c.number), spoken(c.words)) << c.number;
+  }
+  EXPECT_EQ(talk::number_to_words(1000000000000000), "");
+  EXPECT_EQ(cardinal_words(1000000000000000),
+            "cem trilh\xF5"
+            "es ");
+  EXPECT_EQ(cardinal_words(1234567890123456789), cardinal_words(123456789012345));
+  EXPECT_EQ(cardinal_words(-5), "zero");
 }
 
 TEST(CharacterNames, RangesAndTheirGaps) {

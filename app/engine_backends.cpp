@@ -24,7 +24,9 @@ EngineBackends installed_engine_backends() {
   return {
       {talk::EngineKind::kSapi4,
        [espeak](const EngineServices& s) {
-         return sapi::make_sapi4({espeak, s.synthesis}, {s.platform, s.host, s.router});
+         return sapi::make_sapi4(
+             {espeak, s.synthesis},
+             {s.platform, s.host, s.router, [&player = s.player] { return player.stop_on_key; }});
        }},
       sapi5_backend(talk::EngineKind::kSapi5, sapi::kSpeechLib, espeak),
       sapi5_backend(talk::EngineKind::kSapi54, sapi::kSpeechLib54, espeak),

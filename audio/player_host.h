@@ -22,9 +22,6 @@ class PlayerHost {
   virtual ~PlayerHost() = default;
   // Runs the message pump; true when a key byte is waiting.
   virtual bool key_available() = 0;
-  // Whether a waiting key stops what sounds (and drops speech not yet
-  // begun); the programs' rule is that any key silences any sound.
-  virtual bool key_stops_sound() const = 0;
   virtual void message_pump() = 0;
   // Waits `milliseconds`, running the message pump.
   virtual void pumped_delay(uint32_t milliseconds) = 0;

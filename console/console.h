@@ -61,8 +61,6 @@ class Console final : public audio::PlayerHost, private ScreenView {
   // Runs the message pump; true when a key byte is waiting.
   bool key_available() override;
   // On unless set off.
-  bool key_stops_sound() const override { return key_stops_sound_; }
-  void set_key_stops_sound(bool stops) { key_stops_sound_ = stops; }
   // Waits for a key byte and removes it; an extended key takes two calls.
   // The caret shows under the cursor while the window has the focus.
   uint8_t read_key();
@@ -156,7 +154,6 @@ class Console final : public audio::PlayerHost, private ScreenView {
   bool awaiting_key_ = false;
   bool has_focus_ = false;
   bool closing_ = false;
-  bool key_stops_sound_ = true;
   // The user was told that braille modes need key-up events.
   bool told_no_braille_ = false;
   // Lets the end-of-program action know whether this console still exists.

@@ -48,7 +48,8 @@ std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,
                                                const BackendServices& services) {
   return std::make_unique<Backend<ZrSapi4>>(
       source, services, [&](speech::ComponentSystem& components) {
-        return std::make_unique<ZrSapi4>(components, services.platform, services.host);
+        return std::make_unique<ZrSapi4>(components, services.platform, services.host,
+                                         services.key_stops_sound);
       });
 }
 

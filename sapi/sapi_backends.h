@@ -3,6 +3,7 @@
 // through the router the family gives (its message pump).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "audio/player_host.h"
@@ -29,6 +30,9 @@ struct BackendServices {
   audio::PlayerHost& host;
   // Brings the speech objects' notifications to them, inside the message pump.
   platform::speech::MessageRouter& router;
+  // Whether a waiting key stops what sounds: the wave player's setting, so
+  // that recordings and engine speech follow one rule.
+  std::function<bool()> key_stops_sound = [] { return true; };
 };
 
 std::unique_ptr<talk::SpeechEngine> make_sapi4(const SpeechSource& source,

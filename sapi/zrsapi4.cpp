@@ -167,7 +167,7 @@ void ZrSapi4::speak(const std::string& text) {
   std::string spoken(first, last);
   if (spoken.size() == 1 && spoken[0] >= '0' && spoken[0] <= '9') spoken += '.';
   if (engine_ == nullptr) return;
-  if (host_.key_stops_sound() && host_.key_available()) return;
+  if (key_stops_sound_() && host_.key_available()) return;
   // The copy buffer holds the text and its terminating zero.
   const size_t length = std::min(spoken.size(), kCopyBufferSize - 1);
   std::memcpy(copy_buffer_.data(), spoken.data(), length);

@@ -3,6 +3,7 @@
 // the engine does learnt from two notification objects it calls back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,14 @@ class ZrSapi4 final : public talk::SpeechEngine {
     bool audio_playing = false;
   };
 
-  // `host` gives the key queue and the pumped delays.
+  // `host` gives the key queue and the pumped delays; `key_stops_sound`
+  // tells whether a waiting key drops a text not yet begun.
   ZrSapi4(platform::speech::ComponentSystem& components, platform::Platform& platform,
-          audio::PlayerHost& host)
-      : components_(components), platform_(platform), host_(host) {}
+          audio::PlayerHost& host, std::function<bool()> key_stops_sound)
+      : components_(components),
+        platform_(platform),
+        host_(host),
+        key_stops_sound_(std::move(key_stops_sound)) {}
   ~ZrSapi4() override { close(); }
   ZrSapi4(const ZrSapi4&) = delete;
   ZrSapi4& operator=(const ZrSapi4&) = delete;
@@ -58,6 +63,7 @@ class ZrSapi4 final : public talk::SpeechEngine {
   platform::speech::ComponentSystem& components_;
   platform::Platform& platform_;
   audio::PlayerHost& host_;
+  std::function<bool()> key_stops_sound_;
 
   std::string file_name_;
   bool file_mode_ = false;

@@ -24,10 +24,12 @@ struct Sapi4Fixture {
 
   static testing::FamilySetup setup(const std::shared_ptr<RecordingProvider>& provider) {
     testing::FamilySetup s;
-    s.engine_backends.push_back({EngineKind::kSapi4, [provider](const app::EngineServices& e) {
-                                   return sapi::make_sapi4({provider, speech::Synthesis::kInline},
-                                                           {e.platform, e.host, e.router});
-                                 }});
+    s.engine_backends.push_back(
+        {EngineKind::kSapi4, [provider](const app::EngineServices& e) {
+           return sapi::make_sapi4(
+               {provider, speech::Synthesis::kInline},
+               {e.platform, e.host, e.router, [&player = e.player] { return player.stop_on_key; }});
+         }});
     return s;
   }
   talk::SpeechEngine& engine() { return *family->engines().backends().at(EngineKind::kSapi4); }
@@ -94,7 +96,7 @@ TEST(ZrSapi4, WhatSpeakHandsToTheEngine) {
 // key is left for the program.
 TEST(ZrSapi4, AWaitingKeyIsLeftAloneWhereKeysDoNotStopSound) {
   Sapi4Fixture f;
-  f.family->console().set_key_stops_sound(false);
+  f.family->player().stop_on_key = false;
   ASSERT_TRUE(f.engine().open(1, 0, 0, ""));
   f.type_key('x');
   f.engine().speak("tudo");
@@ -224,7 +226,7 @@ TEST(ZrSapi4, AFailingRegistrationFailsTheOpen) {
   Sapi4Fixture f;
   speech::MessageRouter& router = f.family->message_router();
   const auto components = refusing_components(f, router, Refusal::kRegistration);
-  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console());
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), [] { return true; });
   EXPECT_FALSE(engine.open(1, 0, 0, ""));
   engine.speak("nada");
   EXPECT_TRUE(f.provider->spoken.empty());
@@ -237,7 +239,7 @@ TEST(ZrSapi4, ATextTheEngineRefusesSilencesIt) {
   Sapi4Fixture f;
   speech::MessageRouter& router = f.family->message_router();
   const auto components = refusing_components(f, router, Refusal::kLaterTexts);
-  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console());
+  sapi::ZrSapi4 engine(*components, f.family->platform(), f.family->console(), [] { return true; });
   ASSERT_TRUE(engine.open(1, 0, 0, ""));
   engine.speak(std::string(300, 'a'));  // 3 s
   f.family->console().pumped_delay(100);

@@ -104,7 +104,7 @@ void TalkingServices::spell(std::string_view text) {
 
 void TalkingServices::speak_text(std::string_view text) {
   if (engine_active()) return speak_with_engine(text);
-  speak_built_in(std::string(text));
+  speak_built_in(text);
 }
 
 void TalkingServices::speak_with_engine(std::string_view text) {
@@ -114,10 +114,13 @@ void TalkingServices::speak_with_engine(std::string_view text) {
   engines_.engine_speak(std::string(text));
 }
 
-void TalkingServices::speak_built_in(std::string text) {
-  text += ' ';
-  // The text is walked from the front: `rest` is what is still to be heard.
-  std::string_view rest = text;
+void TalkingServices::speak_built_in(std::string_view text) {
+  // The text with a blank after it, walked from the front: `rest` is what
+  // is still to be heard.
+  std::string spoken;
+  spoken.reserve(text.size() + 1);
+  spoken.append(text).push_back(' ');
+  std::string_view rest = spoken;
   char last_symbol = ' ';
   int repeats = 0;
   stop_request_ = false;

@@ -75,13 +75,18 @@ TEST(AudioRecording, WritesTheWholeRunWithSilenceAndCutsAtTheEnd) {
   EXPECT_FALSE(write_audio_recording(dir / "missing/run.wav", {}, 10));
 }
 
-TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
-  testing::TempDir dir;
+// A virtual run that records what it made heard into `path`.
+VirtualOptions recorded_run(const std::string& path) {
   VirtualOptions options;
-  options.audio_out = dir / "heard.wav";
+  options.audio_out = path;
   options.throw_at_end = true;
   options.start = DateTime{2023, 7, 1, 6, 12, 0, 0, 0};
-  VirtualPlatform run(std::move(options));
+  return options;
+}
+
+TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
+  testing::TempDir dir;
+  VirtualPlatform run(recorded_run(dir / "heard.wav"));
   // Half a second of sound from 250 ms on, cut by a reset at 500 ms; the
   // run ends at 2 s.
   ASSERT_EQ(run.wave_out().open({11025, 8, 1}), wave_result::kOk);
@@ -127,11 +132,7 @@ std::vector<uint8_t> ramp(size_t size, uint8_t first) {
 
 TEST(AudioRecording, ARunIsWrittenAsItGoesAndEndsAsTheMixOfAllItHeard) {
   testing::TempDir dir;
-  VirtualOptions options;
-  options.audio_out = dir / "heard.wav";
-  options.throw_at_end = true;
-  options.start = DateTime{2023, 7, 1, 6, 12, 0, 0, 0};
-  VirtualPlatform run(std::move(options));
+  VirtualPlatform run(recorded_run(dir / "heard.wav"));
   VirtualWaveOut& device = run.wave_out();
   device.keep_played = true;
   const auto play_out = [&](const WaveFormat& format, size_t buffers, size_t size) {
@@ -203,10 +204,7 @@ TEST(AudioRecording, AFailedWriteIsToldAtTheEnd) {
     recorder.heard(sound({22050, 8, 1}, second * 1000000, loud));
   }
   EXPECT_FALSE(recorder.finish({}, 10000));
-  VirtualOptions options;
-  options.audio_out = "/dev/full";
-  options.throw_at_end = true;
-  VirtualPlatform run(std::move(options));
+  VirtualPlatform run(recorded_run("/dev/full"));
   ASSERT_EQ(run.wave_out().open({22050, 8, 1}), wave_result::kOk);
   run.wave_out().write(loud.data(), loud.size(), 1);
   run.clock().advance_to(run.clock().elapsed_ms() + 2000);

@@ -95,17 +95,21 @@ void run_program(const PseudoTerminal& terminal, const std::string& log,
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(TerminalLog, KeepsEverythingTheLatestRunWroteAndNothingOfEarlierRuns) {
-  testing::TempDir dir;
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.ready());
-  const std::string log = dir / "state/zorave/zrfala.log";
-  run_program(terminal, log, {"first run\n"});
+class TerminalLog : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(terminal_.ready()); }
+  testing::TempDir dir_;
+  PseudoTerminal terminal_;
+};
+
+TEST_F(TerminalLog, KeepsEverythingTheLatestRunWroteAndNothingOfEarlierRuns) {
+  const std::string log = dir_ / "state/zorave/zrfala.log";
+  run_program(terminal_, log, {"first run\n"});
   EXPECT_EQ(testing::read_file(log), "first run\n");
   // Every screen of one run adds to the log.
-  run_program(terminal, log, {"second run\n", "", "its second screen\n"});
+  run_program(terminal_, log, {"second run\n", "", "its second screen\n"});
   EXPECT_EQ(testing::read_file(log), "second run\nits second screen\n");
-  const std::string shown = terminal.shown();
+  const std::string shown = terminal_.shown();
   const std::string notice = "messages written while the screen was on are in " + log;
   // Named after each screen that wrote something: once by the first run,
   // twice by the second.
@@ -115,21 +119,18 @@ TEST(TerminalLog, KeepsEverythingTheLatestRunWroteAndNothingOfEarlierRuns) {
   }
   EXPECT_EQ(notices, 3u) << shown;
   // A run that writes nothing leaves an empty log.
-  run_program(terminal, log, {""});
+  run_program(terminal_, log, {""});
   EXPECT_EQ(testing::read_file(log), "");
 }
 
-TEST(TerminalLog, ARunDropsNothingOfAnotherWritingToTheLogAtTheSameTime) {
-  testing::TempDir dir;
-  PseudoTerminal terminal;
-  ASSERT_TRUE(terminal.ready());
-  const std::string log = dir / "zrfala.log";
-  run_program(terminal, log, {"still running\n"});
+TEST_F(TerminalLog, ARunDropsNothingOfAnotherWritingToTheLogAtTheSameTime) {
+  const std::string log = dir_ / "zrfala.log";
+  run_program(terminal_, log, {"still running\n"});
   // The other run's screen is on: it holds the log as a run does.
   const int other = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_SH), 0);
-  run_program(terminal, log, {"started meanwhile\n"});
+  run_program(terminal_, log, {"started meanwhile\n"});
   ::close(other);
   EXPECT_EQ(testing::read_file(log), "still running\nstarted meanwhile\n");
 }

@@ -104,7 +104,7 @@ void TalkingServices::spell(std::string_view text) {
 
 void TalkingServices::speak_text(std::string_view text) {
   if (engine_active()) return speak_with_engine(text);
-  speak_built_in(std::string(text));
+  speak_built_in(text);
 }
 
 void TalkingServices::speak_with_engine(std::string_view text) {
@@ -114,61 +114,66 @@ void TalkingServices::speak_with_engine(std::string_view text) {
   engines_.engine_speak(std::string(text));
 }
 
-void TalkingServices::speak_built_in(std::string text) {
-  text += ' ';
+void TalkingServices::speak_built_in(std::string_view text) {
+  // The text with a blank after it, walked from the front: `rest` is what
+  // is still to be heard.
+  std::string spoken;
+  spoken.reserve(text.size() + 1);
+  spoken.append(text).push_back(' ');
+  std::string_view rest = spoken;
   char last_symbol = ' ';
   int repeats = 0;
   stop_request_ = false;
-  while (!stop_request_ && !text.empty()) {
+  while (!stop_request_ && !rest.empty()) {
     if (console_.key_available()) return silence_speech();
-    while (!text.empty() && text.front() == '0') {
+    while (!rest.empty() && rest.front() == '0') {
       play_prompt("_zero");
-      text.erase(0, 1);
+      rest.remove_prefix(1);
     }
-    if (text.empty()) break;
-    if (text.front() >= '1' && text.front() <= '9') {
-      speak_digits(text);
-    } else if (text::is_text_word_character(text.front())) {
-      speak_word_run(text);
+    if (rest.empty()) break;
+    if (rest.front() >= '1' && rest.front() <= '9') {
+      speak_digits(rest);
+    } else if (text::is_text_word_character(rest.front())) {
+      speak_word_run(rest);
     } else {
-      speak_symbol(text, last_symbol, repeats);
+      speak_symbol(rest, last_symbol, repeats);
     }
   }
 }
 
-void TalkingServices::speak_digits(std::string& text) {
+void TalkingServices::speak_digits(std::string_view& text) {
   size_t length = 0;
   while (length < text.size() && (text::is_digit(text[length]) || text[length] == '-')) ++length;
-  const std::string run = text.substr(0, length);
-  text.erase(0, length);
+  const std::string_view run = text.substr(0, length);
+  text.remove_prefix(length);
   // Runs of 7 digits or more, and runs with a hyphen, are read digit by digit.
-  if (run.find('-') != std::string::npos || run.size() >= 7) return spell(run);
+  if (run.find('-') != std::string_view::npos || run.size() >= 7) return spell(run);
   if (numbers_ != nullptr) {
-    numbers_->speak_number_words(number_to_words(std::stoull(run)), false);
+    numbers_->speak_number_words(number_to_words(std::stoull(std::string(run))), false);
   }
 }
 
-void TalkingServices::speak_word_run(std::string& text) {
+void TalkingServices::speak_word_run(std::string_view& text) {
   size_t length = 0;
   while (length < text.size() && text::is_text_word_character(text[length])) ++length;
-  const std::string run = text.substr(0, length);
-  text.erase(0, length);
+  const std::string_view run = text.substr(0, length);
+  text.remove_prefix(length);
   // The run carries the blanks around the word (the text always ends in
   // one), so "www" is recognised, and spelled, without them.
   const size_t first = run.find_first_not_of(' ');
-  const std::string word = first == std::string::npos
-                               ? std::string()
-                               : run.substr(first, run.find_last_not_of(' ') + 1 - first);
+  const std::string_view word = first == std::string_view::npos
+                                    ? std::string_view()
+                                    : run.substr(first, run.find_last_not_of(' ') + 1 - first);
   if (text::upper_spoken(word) == "WWW") {
     spell(word);
   } else if (voice_ != nullptr) {
-    voice_->speak_words(std::string_view(run).substr(0, kWordRunLimit));
+    voice_->speak_words(run.substr(0, kWordRunLimit));
   }
   // A hyphenated word goes on as a word.
-  if (text.size() >= 2 && text[0] == '-' && text::is_text_letter(text[1])) text.erase(0, 1);
+  if (text.size() >= 2 && text[0] == '-' && text::is_text_letter(text[1])) text.remove_prefix(1);
 }
 
-void TalkingServices::speak_symbol(std::string& text, char& last_symbol, int& repeats) {
+void TalkingServices::speak_symbol(std::string_view& text, char& last_symbol, int& repeats) {
   char symbol = text.front();
   if (symbol == last_symbol) {
     // A run of one symbol is heard four times; every further one is a tick.
@@ -198,7 +203,7 @@ void TalkingServices::speak_symbol(std::string& text, char& last_symbol, int& re
   } else if (!console_.key_available()) {
     play_character(static_cast<uint8_t>(symbol));
   }
-  text.erase(0, 1);
+  text.remove_prefix(1);
 }
 
 void TalkingServices::speak_punctuation(std::string_view text) {

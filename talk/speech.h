@@ -82,10 +82,11 @@ class TalkingServices : public synth::SpeechOutput {
   static constexpr size_t kWordRunLimit = 999;
 
   void speak_with_engine(std::string_view text);
-  void speak_built_in(std::string text);
-  void speak_digits(std::string& text);
-  void speak_word_run(std::string& text);
-  void speak_symbol(std::string& text, char& last_symbol, int& repeats);
+  void speak_built_in(std::string_view text);
+  // Each hears the run at the front of `text` and takes it off.
+  void speak_digits(std::string_view& text);
+  void speak_word_run(std::string_view& text);
+  void speak_symbol(std::string_view& text, char& last_symbol, int& repeats);
   void make_click();
   void play_file(const std::string& path);
 

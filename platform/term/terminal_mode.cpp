@@ -1,6 +1,7 @@
 #include "platform/term/terminal_mode.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,19 +77,34 @@ void set_notice(const std::string& path) {
   std::memcpy(g_terminal.notice.data(), line.data(), g_terminal.notice_length);
 }
 
-// Standard error goes to the log (appended to, so no earlier message is
-// lost); when the log cannot be made, it stays where it is.
-void send_errors_to_log(const std::string& path) {
-  if (path.empty() || !isatty(STDERR_FILENO) || g_terminal.saved_error >= 0) return;
-  make_parent_directories(path);
+// The log keeps the messages of the latest run: when a run first sends
+// standard error there, what earlier runs wrote is dropped, unless another
+// run is writing to the log at that moment (it holds a shared lock on it
+// while its screen is on), whose messages stay. Later screens of the same
+// run add to the log, so nothing the run itself wrote is lost.
+int open_log(const std::string& path, bool first_of_run) {
   const int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (log < 0) return;
+  if (log < 0) return log;
+  if (first_of_run && ::flock(log, LOCK_EX | LOCK_NB) == 0) {
+    [[maybe_unused]] const int ignored = ::ftruncate(log, 0);
+  }
+  ::flock(log, LOCK_SH | LOCK_NB);
+  return log;
+}
+
+// Standard error goes to the log; when the log cannot be made, it stays
+// where it is. True when it went there.
+bool send_errors_to_log(const std::string& path, bool first_of_run) {
+  if (path.empty() || !isatty(STDERR_FILENO) || g_terminal.saved_error >= 0) return false;
+  make_parent_directories(path);
+  const int log = open_log(path, first_of_run);
+  if (log < 0) return false;
   struct stat status {};
   const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (saved < 0 || ::fstat(log, &status) != 0) {
     if (saved >= 0) ::close(saved);
     ::close(log);
-    return;
+    return false;
   }
   set_notice(path);
   g_terminal.log = log;
@@ -96,6 +112,7 @@ void send_errors_to_log(const std::string& path) {
   g_terminal.saved_error = saved;
   std::fflush(stderr);
   ::dup2(log, STDERR_FILENO);
+  return true;
 }
 
 // Async-signal-safe: standard error is the program's own again, and says
@@ -221,7 +238,7 @@ void TerminalMode::enter_screen() {
   if (!owner_ || g_terminal.screen_entered != 0) return;
   write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
   g_terminal.screen_entered = 1;
-  send_errors_to_log(error_log_);
+  if (send_errors_to_log(error_log_, !log_begun_)) log_begun_ = true;
 }
 
 void TerminalMode::leave_screen() {

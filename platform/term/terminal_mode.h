@@ -31,7 +31,8 @@ class TerminalMode {
   // Switches standard input to key-by-key reading when it is a terminal,
   // and installs the signal handlers that put the terminal back.
   // `error_log` (UTF-8) takes standard error while the screen is on, when
-  // standard error is a terminal; "" leaves standard error alone.
+  // standard error is a terminal; it keeps the messages of the latest run
+  // only. "" leaves standard error alone.
   explicit TerminalMode(std::string error_log = "");
   ~TerminalMode();
   TerminalMode(const TerminalMode&) = delete;
@@ -53,6 +54,9 @@ class TerminalMode {
 
  private:
   std::string error_log_;
+  // Whether this run has written to the log yet: the first time, the
+  // messages of earlier runs are dropped from it.
+  bool log_begun_ = false;
   int signal_read_ = -1;
   bool owner_ = false;
 };

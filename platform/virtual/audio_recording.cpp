@@ -12,8 +12,14 @@ namespace zorave::platform {
 namespace {
 
 constexpr double kMicroseconds = 1e6;
+constexpr uint64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr uint64_t kMicrosecondsPerMillisecond = 1'000;
 constexpr size_t kChunk = kRecordingRate;  // one second of output at a time
-constexpr uint64_t kLargestData = std::numeric_limits<uint32_t>::max() - 36;
+// The most 16-bit samples a WAV file's sizes can tell.
+constexpr uint64_t kLargestSamples = (std::numeric_limits<uint32_t>::max() - 36) / 2;
+// How many samples before its start a sound may reach (the sample before
+// its first frame, and one for the rounding of its place).
+constexpr uint64_t kReach = 2;
 
 // A sound placed on the output's time line.
 struct Placed {
@@ -104,6 +110,14 @@ void mix_placed(const std::vector<Placed>& placed, size_t& first_live, uint64_t 
   }
 }
 
+void write_header(std::ofstream& file, uint64_t samples) {
+  std::array<uint8_t, riff::kHeaderSize> header;
+  riff::write_header(header, static_cast<uint32_t>(samples * 2),
+                     {.samples_per_second = kRecordingRate, .bits_per_sample = 16, .channels = 1});
+  file.write(reinterpret_cast<const char*>(header.data()),
+             static_cast<std::streamsize>(header.size()));
+}
+
 }  // namespace
 
 std::vector<HeardSound> heard_sounds(const VirtualWaveOut& device) {
@@ -125,27 +139,86 @@ void mix_sounds(const std::vector<HeardSound>& sounds, uint64_t first_sample, si
 
 bool write_audio_recording(const std::string& path, const std::vector<HeardSound>& sounds,
                            uint64_t length_ms) {
-  const uint64_t samples = std::min<uint64_t>(length_ms * kRecordingRate / 1000, kLargestData / 2);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  std::array<uint8_t, riff::kHeaderSize> header;
-  riff::write_header(header, static_cast<uint32_t>(samples * 2),
-                     {.samples_per_second = kRecordingRate, .bits_per_sample = 16, .channels = 1});
-  file.write(reinterpret_cast<const char*>(header.data()),
-             static_cast<std::streamsize>(header.size()));
+  std::vector<HeardSound> in_order = sounds;
+  std::stable_sort(in_order.begin(), in_order.end(), [](const HeardSound& a, const HeardSound& b) {
+    return a.start_us < b.start_us;
+  });
+  AudioRecorder recorder(path);
+  // A sound that starts at the end or after it is not heard in the run.
+  for (const HeardSound& sound : in_order) {
+    if (sound.start_us < length_ms * kMicrosecondsPerMillisecond) recorder.heard(sound);
+  }
+  return recorder.finish({}, length_ms);
+}
+
+AudioRecorder::AudioRecorder(const std::string& path)
+    : file_(path, std::ios::binary | std::ios::trunc), chunk_(kChunk), chunk_bytes_(kChunk * 2) {
+  // Sizes of an empty recording until the end is known.
+  write_header(file_, 0);
+}
+
+void AudioRecorder::heard(const HeardSound& sound) {
+  const uint64_t start_sample = sound.start_us * kRecordingRate / kMicrosecondsPerSecond;
+  // A sound is heard from its start on: one that starts after the longest
+  // recording a WAV file can hold is not in it.
+  if (finished_ || start_sample >= kLargestSamples) return;
+  add(sound);
+  // No sound to come starts before this one, and none reaches further back
+  // than a sample before its start: the samples before that are final.
+  if (start_sample > kReach) write_until(start_sample - kReach);
+}
+
+bool AudioRecorder::finish(const std::vector<HeardSound>& still_playing, uint64_t length_ms) {
+  if (finished_) return written_well_;
+  finished_ = true;
+  for (const HeardSound& sound : still_playing) add(sound);
+  // The whole run; never fewer samples than were written, so that the
+  // header always tells the file's true length.
+  const uint64_t samples = std::max(
+      std::min<uint64_t>(length_ms * kRecordingRate / 1000, kLargestSamples), written_samples_);
+  write_until(samples);
+  pending_.clear();
+  file_.seekp(0);
+  write_header(file_, samples);
+  file_.close();
+  written_well_ = !file_.fail();
+  return written_well_;
+}
+
+size_t AudioRecorder::held_bytes() const {
+  size_t held = 0;
+  for (const Pending& pending : pending_) held += pending.bytes.size();
+  return held;
+}
+
+void AudioRecorder::add(const HeardSound& sound) {
+  Pending pending;
+  pending.bytes.assign(sound.bytes, sound.bytes + sound.size);
+  pending.sound = sound;
+  pending.sound.bytes = pending.bytes.data();
+  pending_.push_back(std::move(pending));
+}
+
+void AudioRecorder::write_until(uint64_t end_sample) {
+  if (end_sample <= written_samples_) return;
+  std::vector<HeardSound> sounds;
+  for (const Pending& pending : pending_) sounds.push_back(pending.sound);
   const std::vector<Placed> placed = place_all(sounds);
   size_t first_live = 0;
-  std::vector<int16_t> chunk(kChunk);
-  std::vector<uint8_t> bytes(kChunk * 2);
-  for (uint64_t first = 0; first < samples && file; first += kChunk) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(kChunk, samples - first));
-    mix_placed(placed, first_live, first, count, chunk.data());
+  for (uint64_t first = written_samples_; first < end_sample && file_; first += kChunk) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(kChunk, end_sample - first));
+    mix_placed(placed, first_live, first, count, chunk_.data());
     for (size_t k = 0; k < count; ++k)
-      riff::write_u16(&bytes[2 * k], static_cast<uint16_t>(chunk[k]));
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(count * 2));
+      riff::write_u16(&chunk_bytes_[2 * k], static_cast<uint16_t>(chunk_[k]));
+    file_.write(reinterpret_cast<const char*>(chunk_bytes_.data()),
+                static_cast<std::streamsize>(count * 2));
   }
-  file.close();
-  return !file.fail();
+  written_samples_ = end_sample;
+  // Sounds that reach no sample after those written are done with.
+  std::erase_if(pending_, [&](const Pending& pending) {
+    Placed one{};
+    return !place(pending.sound, one) || one.end_out <= written_samples_;
+  });
 }
 
 }  // namespace zorave::platform

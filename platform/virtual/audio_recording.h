@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,8 @@ namespace zorave::platform {
 
 inline constexpr uint32_t kRecordingRate = 22050;
 
-// One stretch of sound as a device played it. `stream_offset` is where its
-// first byte lies in the device's stream, so that the frames of a buffer
-// that does not begin on a frame are found.
-struct HeardSound {
-  WaveFormat format;
-  uint64_t start_us = 0;
-  uint64_t stream_offset = 0;
-  const uint8_t* bytes = nullptr;
-  size_t size = 0;
-};
-
-// What the device played, as far as it was heard.
+// What the device played, as far as it was heard (a device told to keep
+// what it played).
 std::vector<HeardSound> heard_sounds(const VirtualWaveOut& device);
 
 // Mixes the sounds into 16-bit mono samples at kRecordingRate covering
@@ -38,5 +30,42 @@ void mix_sounds(const std::vector<HeardSound>& sounds, uint64_t first_sample, si
 // on past the end are cut there. False when the file could not be written.
 bool write_audio_recording(const std::string& path, const std::vector<HeardSound>& sounds,
                            uint64_t length_ms);
+
+// Writes the mix of a run to a WAV file while the run goes on: each sound
+// is mixed in as it comes, and the samples that no later sound can reach
+// are written out, so that only the sounds still being mixed are held. The
+// header's sizes are written at the end.
+class AudioRecorder : public SoundListener {
+ public:
+  // Makes (or empties) the file at `path` (UTF-8).
+  explicit AudioRecorder(const std::string& path);
+
+  // Sounds come in the order they start; one never starts before the
+  // start of the one before it.
+  void heard(const HeardSound& sound) override;
+  // Adds the sounds still playing, writes the run up to `length_ms` (sounds
+  // that go on past it are cut there) and the header, and closes the file.
+  // False when the file could not be written. Sounds heard after it are
+  // not recorded.
+  bool finish(const std::vector<HeardSound>& still_playing, uint64_t length_ms);
+  // The bytes of sound held for mixing.
+  size_t held_bytes() const;
+
+ private:
+  struct Pending {
+    std::vector<uint8_t> bytes;
+    HeardSound sound;  // over `bytes`
+  };
+  void add(const HeardSound& sound);
+  void write_until(uint64_t end_sample);
+
+  std::ofstream file_;
+  bool finished_ = false;
+  bool written_well_ = false;
+  std::deque<Pending> pending_;  // in the order they came
+  uint64_t written_samples_ = 0;
+  std::vector<int16_t> chunk_;
+  std::vector<uint8_t> chunk_bytes_;
+};
 
 }  // namespace zorave::platform

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "platform/posix/system_clock.h"
-#include "platform/virtual/audio_recording.h"
 
 namespace zorave::platform {
 
@@ -54,6 +53,8 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
     process_.at_end([this, path = options.screen_out] { write_screen(path); });
   }
   if (!options.audio_out.empty()) {
+    recorder_ = std::make_unique<AudioRecorder>(options.audio_out);
+    wave_out_.set_listener(recorder_.get());
     process_.at_end([this, path = options.audio_out] { write_audio(path); });
   }
 }
@@ -64,8 +65,8 @@ void VirtualPlatform::write_screen(const std::string& path) const {
   if (!out) std::fprintf(stderr, "remalot: cannot write the screen to %s\n", path.c_str());
 }
 
-void VirtualPlatform::write_audio(const std::string& path) const {
-  if (!write_audio_recording(path, heard_sounds(wave_out_), clock_.elapsed_ms())) {
+void VirtualPlatform::write_audio(const std::string& path) {
+  if (!recorder_->finish(wave_out_.queued_sounds(), clock_.elapsed_ms())) {
     std::fprintf(stderr, "remalot: cannot write the sound to %s\n", path.c_str());
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
+#include "platform/virtual/audio_recording.h"
 #include "platform/virtual/key_script.h"
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
@@ -106,10 +107,13 @@ class VirtualPlatform {
 
  private:
   void write_screen(const std::string& path) const;
-  void write_audio(const std::string& path) const;
+  void write_audio(const std::string& path);
 
   VirtualClock clock_;
   VirtualEvents events_;
+  // Takes what the wave-out device makes heard into the --audio-out file
+  // as it is played; declared before the device, so that it outlives it.
+  std::unique_ptr<AudioRecorder> recorder_;
   VirtualWaveOut wave_out_;
   VirtualWindow window_;
   VirtualInstallation installation_;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "platform/virtual/virtual_platform.h"
 #include "riff/little_endian.h"
 #include "tests/support/temp_dir.h"
@@ -71,13 +75,18 @@ TEST(AudioRecording, WritesTheWholeRunWithSilenceAndCutsAtTheEnd) {
   EXPECT_FALSE(write_audio_recording(dir / "missing/run.wav", {}, 10));
 }
 
-TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
-  testing::TempDir dir;
+// A virtual run that records what it made heard into `path`.
+VirtualOptions recorded_run(const std::string& path) {
   VirtualOptions options;
-  options.audio_out = dir / "heard.wav";
+  options.audio_out = path;
   options.throw_at_end = true;
   options.start = DateTime{2023, 7, 1, 6, 12, 0, 0, 0};
-  VirtualPlatform run(std::move(options));
+  return options;
+}
+
+TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
+  testing::TempDir dir;
+  VirtualPlatform run(recorded_run(dir / "heard.wav"));
   // Half a second of sound from 250 ms on, cut by a reset at 500 ms; the
   // run ends at 2 s.
   ASSERT_EQ(run.wave_out().open({11025, 8, 1}), wave_result::kOk);
@@ -96,6 +105,113 @@ TEST(AudioRecording, AVirtualRunWritesWhatWasHeardAtItsEnd) {
   EXPECT_EQ(sample(5513), 32512);
   EXPECT_EQ(sample(11024), 32512);
   EXPECT_EQ(sample(11026), 0);
+}
+
+// The 16-bit samples of a recording file whose header tells its length.
+std::vector<int16_t> recorded_samples(const std::string& path) {
+  const std::string file = testing::read_file(path);
+  EXPECT_GE(file.size(), 44u);
+  if (file.size() < 44) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(riff::read_u32(bytes + 4), file.size() - 8);
+  EXPECT_EQ(riff::read_u32(bytes + 40), file.size() - 44);
+  std::vector<int16_t> samples((file.size() - 44) / 2);
+  for (size_t k = 0; k < samples.size(); ++k) {
+    samples[k] = static_cast<int16_t>(riff::read_u16(bytes + 44 + 2 * k));
+  }
+  return samples;
+}
+
+// Bytes that change from one to the next, so that any misplaced one shows.
+std::vector<uint8_t> ramp(size_t size, uint8_t first) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(first + 7 * k);
+  return bytes;
+}
+
+TEST(AudioRecording, ARunIsWrittenAsItGoesAndEndsAsTheMixOfAllItHeard) {
+  testing::TempDir dir;
+  VirtualPlatform run(recorded_run(dir / "heard.wav"));
+  VirtualWaveOut& device = run.wave_out();
+  device.keep_played = true;
+  const auto play_out = [&](const WaveFormat& format, size_t buffers, size_t size) {
+    ASSERT_EQ(device.open(format), wave_result::kOk);
+    for (size_t k = 0; k < buffers; ++k) {
+      const std::vector<uint8_t> bytes = ramp(size, static_cast<uint8_t>(k));
+      device.write(bytes.data(), bytes.size(), k);
+      if (device.queued() == 2) run.clock().run_next_event();
+    }
+  };
+  // Many short buffers, then a pause, then stereo buffers of an odd length
+  // (each after the first starts inside a frame), cut by a reset; after
+  // another pause, one still playing when the run ends.
+  play_out({11025, 8, 1}, 400, 333);
+  while (run.clock().run_next_event()) {
+  }
+  device.close();
+  run.clock().advance_to(run.clock().elapsed_ms() + 700);
+  play_out({22050, 16, 2}, 300, 1001);
+  run.clock().advance_to(run.clock().elapsed_ms() + 3);
+  device.reset();
+  device.close();
+  // What was heard so far is in the file already.
+  EXPECT_GT(std::filesystem::file_size(dir / "heard.wav"), 44u + 2 * kRecordingRate * 10);
+  run.clock().advance_to(run.clock().elapsed_ms() + 1500);
+  play_out({16000, 16, 1}, 1, 32000);
+  run.clock().advance_to(run.clock().elapsed_ms() + 250);
+  EXPECT_THROW(run.process().end_program(0), ProgramEnded);
+
+  const std::vector<int16_t> recorded = recorded_samples(dir / "heard.wav");
+  ASSERT_EQ(recorded.size(), run.clock().elapsed_ms() * kRecordingRate / 1000);
+  std::vector<int16_t> mixed(recorded.size());
+  mix_sounds(heard_sounds(device), 0, mixed.size(), mixed.data());
+  EXPECT_EQ(recorded, mixed);
+}
+
+TEST(AudioRecording, TheRecorderHoldsOnlyTheSoundsItIsStillMixing) {
+  testing::TempDir dir;
+  AudioRecorder recorder(dir / "long.wav");
+  // A thousand buffers of 1000 bytes back to back, as a device hands them.
+  const WaveFormat format{11025, 8, 1};
+  std::vector<std::vector<uint8_t>> all;
+  std::vector<HeardSound> sounds;
+  size_t most_held = 0;
+  for (size_t k = 0; k < 1000; ++k) {
+    all.push_back(ramp(1000, static_cast<uint8_t>(k)));
+    const uint64_t offset = k * 1000;
+    sounds.push_back(sound(format, offset * 1000000 / 11025, all.back(), offset));
+    recorder.heard(sounds.back());
+    most_held = std::max(most_held, recorder.held_bytes());
+  }
+  EXPECT_LE(most_held, 3000u);
+  const uint64_t length_ms = 1000 * 1000 * 1000 / 11025 + 100;
+  ASSERT_TRUE(recorder.finish({}, length_ms));
+  EXPECT_EQ(recorder.held_bytes(), 0u);
+  const std::vector<int16_t> recorded = recorded_samples(dir / "long.wav");
+  ASSERT_EQ(recorded.size(), length_ms * kRecordingRate / 1000);
+  std::vector<int16_t> mixed(recorded.size());
+  mix_sounds(sounds, 0, mixed.size(), mixed.data());
+  EXPECT_EQ(recorded, mixed);
+}
+
+TEST(AudioRecording, AFailedWriteIsToldAtTheEnd) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Every write to /dev/full fails as on a full disk.
+  const std::vector<uint8_t> loud(22050, 255);
+  AudioRecorder recorder("/dev/full");
+  for (uint64_t second = 0; second < 10; ++second) {
+    recorder.heard(sound({22050, 8, 1}, second * 1000000, loud));
+  }
+  EXPECT_FALSE(recorder.finish({}, 10000));
+  VirtualPlatform run(recorded_run("/dev/full"));
+  ASSERT_EQ(run.wave_out().open({22050, 8, 1}), wave_result::kOk);
+  run.wave_out().write(loud.data(), loud.size(), 1);
+  run.clock().advance_to(run.clock().elapsed_ms() + 2000);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(run.process().end_program(0), ProgramEnded);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "remalot: cannot write the sound to /dev/full\n");
 }
 
 }  // namespace

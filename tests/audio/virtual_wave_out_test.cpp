@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/virtual/virtual_events.h"
@@ -15,6 +17,7 @@ namespace result = wave_result;
 
 class VirtualWaveOutTest : public ::testing::Test {
  protected:
+  void SetUp() override { device_.keep_played = true; }
   // Runs the clock to its end, noting when each buffer came back.
   std::vector<std::pair<uint64_t, uintptr_t>> returns_until_idle() {
     std::vector<std::pair<uint64_t, uintptr_t>> returns;
@@ -108,6 +111,60 @@ TEST_F(VirtualWaveOutTest, OpenAnswersInUseFormatAndHandleErrors) {
   EXPECT_EQ(returns.size(), 1u);
   EXPECT_EQ(device_.closes_while_playing(), 1);
   EXPECT_FALSE(device_.is_open());
+}
+
+// Notes what the device says was heard.
+struct HeardLog : SoundListener {
+  void heard(const HeardSound& sound) override {
+    starts_us.push_back(sound.start_us);
+    sizes.push_back(sound.size);
+    bytes.insert(bytes.end(), sound.bytes, sound.bytes + sound.size);
+  }
+  std::vector<uint64_t> starts_us;
+  std::vector<size_t> sizes;
+  std::vector<uint8_t> bytes;
+};
+
+TEST_F(VirtualWaveOutTest, HoldsOnlyTheQueuedBuffersAndTellsItsListenerWhatWasHeard) {
+  device_.keep_played = false;
+  HeardLog log;
+  device_.set_listener(&log);
+  ASSERT_EQ(device_.open(mono8_), result::kOk);
+  // Ten thousand buffers, three queued at a time as a player keeps them.
+  std::vector<uint8_t> bytes(1000);
+  size_t most_held = 0;
+  for (uintptr_t tag = 1; tag <= 10000; ++tag) {
+    std::fill(bytes.begin(), bytes.end(), static_cast<uint8_t>(tag));
+    ASSERT_EQ(device_.write(bytes.data(), bytes.size(), tag), result::kOk);
+    most_held = std::max(most_held, device_.held_bytes());
+    if (device_.queued() == 3) clock_.run_next_event();
+  }
+  EXPECT_EQ(most_held, 3000u);
+  // The last is cut half way by a reset.
+  clock_.run_next_event();
+  ASSERT_EQ(device_.queued(), 1u);
+  clock_.advance_to(clock_.elapsed_ms() + 45);
+  device_.reset();
+  EXPECT_EQ(device_.held_bytes(), 0u);
+  EXPECT_THROW(device_.played(), std::logic_error);
+  ASSERT_EQ(log.sizes.size(), 10000u);
+  EXPECT_EQ(log.sizes.front(), 1000u);
+  EXPECT_LT(log.sizes.back(), 1000u);
+  EXPECT_GT(log.sizes.back(), 0u);
+  EXPECT_EQ(log.bytes[999], 1);
+  EXPECT_EQ(log.bytes[9999 * 1000], static_cast<uint8_t>(10000));
+  EXPECT_TRUE(std::is_sorted(log.starts_us.begin(), log.starts_us.end()));
+}
+
+TEST_F(VirtualWaveOutTest, KeepsWhatItPlayedWhenToldAndTellsTheListenerToo) {
+  HeardLog log;
+  device_.set_listener(&log);
+  ASSERT_EQ(device_.open(mono8_), result::kOk);
+  for (uintptr_t tag = 1; tag <= 3; ++tag) device_.write(bytes_.data(), bytes_.size(), tag);
+  returns_until_idle();
+  EXPECT_EQ(device_.played().size(), 3u);
+  EXPECT_EQ(device_.held_bytes(), 300u);
+  EXPECT_EQ(log.sizes, (std::vector<size_t>{100, 100, 100}));
 }
 
 }  // namespace

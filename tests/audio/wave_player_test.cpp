@@ -39,6 +39,7 @@ class WavePlayerTest : public ::testing::Test {
     options.throw_at_end = true;
     options.start = platform::DateTime{2022, 5, 6, 5, 10, 0, 0, 0};
     platform_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
+    platform_->wave_out().keep_played = true;
     console_ = std::make_unique<console::Console>(platform_->platform());
     player_ = std::make_unique<WavePlayer>(*console_, platform_->wave_out(), platform_->files());
   }

@@ -46,6 +46,7 @@ class ScriptedKeyboardTest : public ::testing::Test {
 
 TEST_F(ScriptedKeyboardTest, KeysAfterACutSoundArriveWhenTheProgramWaitsAgain) {
   ASSERT_EQ(device_.open(WaveFormat{8000, 8, 1}), wave_result::kOk);
+  device_.keep_played = true;
   type("{+500}x{Esc}{+300}y");
   play(2463);
   next_key();

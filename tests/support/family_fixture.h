@@ -63,6 +63,8 @@ class VirtualFamily {
     options.family_directory = setup.family_directory;
     options.start = setup.start;
     simulation_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
+    // Tests look at what the family made heard.
+    simulation_->wave_out().keep_played = true;
     const platform::Platform& own = simulation_->platform();
     platform_ = std::make_unique<platform::Platform>(platform::with_service<platform::Shell>(
         own, setup.shell != nullptr ? *setup.shell : own.shell));

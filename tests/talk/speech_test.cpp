@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/wave_player.h"
 #include "platform/virtual/virtual_platform.h"
 #include "talk/number_words.h"
@@ -238,6 +240,44 @@ TEST(EngineKinds, TypesSelectBackEnds) {
   EXPECT_EQ(engine_kind_of_type(4), EngineKind::kSapi4);
   EXPECT_EQ(engine_kind_of_type(7), EngineKind::kSapi4);
   EXPECT_EQ(engine_kind_of_type(0), EngineKind::kSapi4);
+}
+
+// Notes the most sound the device held whenever a sound came back.
+struct HeldWatch : platform::SoundListener {
+  explicit HeldWatch(const platform::VirtualWaveOut& watched) : device(watched) {}
+  void heard(const platform::HeardSound& sound) override {
+    ++sounds;
+    heard_bytes += sound.size;
+    most_held = std::max(most_held, device.held_bytes());
+  }
+  const platform::VirtualWaveOut& device;
+  size_t sounds = 0;
+  size_t heard_bytes = 0;
+  size_t most_held = 0;
+};
+
+TEST_F(SpeechTest, ALongTextHoldsNoMoreSoundThanAShortOne) {
+  start();
+  dir_.write("letras/_35.wav", recording(3000));
+  dir_.write("letras/_64.wav", recording(2000));
+  platform::VirtualWaveOut& device = virtual_->wave_out();
+  device.keep_played = false;
+  std::vector<size_t> most_held;
+  for (const size_t pairs : {10, 2000}) {
+    HeldWatch watch(device);
+    device.set_listener(&watch);
+    std::string text;
+    for (size_t k = 0; k < pairs; ++k) text += "#@";
+    talk_->speak_text(text);
+    device.set_listener(nullptr);
+    // Every symbol was heard in full.
+    EXPECT_EQ(watch.sounds, 2 * pairs);
+    EXPECT_EQ(watch.heard_bytes, 5000 * pairs);
+    most_held.push_back(watch.most_held);
+  }
+  EXPECT_LE(most_held[0], 5000u);
+  EXPECT_EQ(most_held[1], most_held[0]);
+  EXPECT_EQ(device.held_bytes(), 0u);
 }
 
 }  // namespace

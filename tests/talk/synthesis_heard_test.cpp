@@ -2,6 +2,7 @@
 // the virtual platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,8 +75,8 @@ TEST_F(SynthesisHeardTest, SynthesisIsPlayedAndWaitedFor) {
   const auto& played = platform_->wave_out().played();
   ASSERT_EQ(played.size(), 1u);
   EXPECT_EQ(played[0].format, (platform::WaveFormat{11025, 8, 1}));
-  std::vector<uint8_t> expected(3001, 10);
-  expected.insert(expected.end(), 2601, 11);
+  std::vector<uint8_t> expected(3001 + 2601, 11);
+  std::fill_n(expected.begin(), 3001, uint8_t{10});
   // $ZA was cut short: its end fades to silence.
   audio::fade_out_to_silence(expected.data(), expected.size(), audio::fade_length(11025));
   expected.back() = 128;  // the wave player ends each piece on the midpoint

@@ -94,8 +94,8 @@ std::string describe_control_character(std::string_view text, size_t at) {
 }  // namespace
 
 std::string_view address_part(std::string_view text) {
-  if (text.find('<') == std::string_view::npos) return text;
   const size_t open = text.find('<');
+  if (open == std::string_view::npos) return text;
   const size_t close = text.find('>');
   if (close == std::string_view::npos || close < open) return {};
   return text.substr(open, close - open + 1);
@@ -116,12 +116,12 @@ std::string person_line_fault(std::string_view person_line) {
     return "is longer than " + std::to_string(kLongestPersonLine) +
            " bytes, more than a mail address can be";
   }
-  return user_address_fault(person_line);
+  return address_fault(person_line);
 }
 
-std::string user_address_fault(std::string_view user_address) {
-  std::string fault = control_character_fault(user_address, true);
-  if (fault.empty()) fault = control_character_fault(address_part(user_address), false);
+std::string address_fault(std::string_view text) {
+  std::string fault = control_character_fault(text, true);
+  if (fault.empty()) fault = control_character_fault(address_part(text), false);
   if (fault.empty()) return {};
   return "holds " + fault;
 }

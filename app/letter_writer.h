@@ -38,8 +38,10 @@ std::string control_character_fault(std::string_view text, bool tab_allowed);
 // address, or a control character that could forge header lines); empty
 // when a letter can be written.
 std::string person_line_fault(std::string_view person_line);
-// Why the user address of the settings cannot be used; empty when it can.
-std::string user_address_fault(std::string_view user_address);
+// Why `text`, a person line or the user address, must not reach a letter:
+// a control character anywhere, or a TAB in its address part; empty when it
+// may.
+std::string address_fault(std::string_view text);
 // Removes the UTF-8 byte-order mark that many editors put at the start of
 // a file from the file's first line, so that the mark is not taken as text.
 void drop_byte_order_mark(std::string& first_line);

@@ -81,20 +81,22 @@ void LetterPreparer::warn_of_blank_sender() {
 
 bool LetterPreparer::sender_is_safe(const std::string& user_name, const std::string& user_address) {
   const char* key = "NOMEUSUARIO";
+  const char* example = "\"Seu Nome\"";
   std::string fault = control_character_fault(user_name, true);
   if (!fault.empty()) {
     fault = "holds " + fault;
   } else {
     key = "ENDERUSUARIO";
-    fault = user_address_fault(user_address);
+    example = "voce@exemplo.br";
+    fault = address_fault(user_address);
     if (fault.empty()) return true;
   }
   const char* program = program_invocation_short_name;
   std::fprintf(stderr,
                "%s: the setting %s of [MENSIVO] %s, which could forge lines of every letter's "
                "header: no letter is written\n"
-               "%s: correct it with: zrfala config MENSIVO %s ...\n",
-               program, key, fault.c_str(), program, key);
+               "%s: correct it with: zrfala config MENSIVO %s %s\n",
+               program, key, fault.c_str(), program, key, example);
   prompts_.say_text(kBadSender, 1);
   return false;
 }

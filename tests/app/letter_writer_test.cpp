@@ -101,7 +101,7 @@ TEST(LetterHeader, TextsThatCouldForgeHeaderLinesAreRefused) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(!person_line_fault(c.text).empty(), c.refused) << c.text;
-    EXPECT_EQ(!user_address_fault(c.text).empty(), c.refused) << c.text;
+    EXPECT_EQ(!address_fault(c.text).empty(), c.refused) << c.text;
   }
   EXPECT_EQ(person_line_fault(std::string(kLongestPersonLine + 1, 'a')),
             "is longer than 1000 bytes, more than a mail address can be");

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/encoding.h"
 
@@ -27,17 +28,111 @@ std::string without_brackets(std::string_view address) {
   return std::string(address);
 }
 
+// Copies a text file into a letter through a buffer of fixed size: each
+// line, however long, is written as it stands followed by CR LF (a CR LF
+// or LF line end in the file, or its end, ends a line), with one more "."
+// in front of a line that begins with a ".", so that no body line can end
+// the message early or be read as a command by the mail program.
+class BodyCopy {
+ public:
+  explicit BodyCopy(platform::PendingFile& letter) : letter_(letter) {}
+
+  // False when the letter could not be written or the text not read.
+  bool copy(platform::InputFile& text) {
+    std::string piece(kBodyPieceSize, '\0');
+    for (bool first = true;; first = false) {
+      const size_t got = text.read(piece.data(), piece.size());
+      std::string_view bytes(piece.data(), got);
+      if (first && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+      if (!put(bytes)) return false;
+      if (got < piece.size()) break;
+    }
+    if (text.failed()) return false;
+    // A CR at the very end of the file is its last line's end, as LF is.
+    if (!at_line_start_) out_.append(kLineEnd);
+    return flush();
+  }
+
+ private:
+  bool put(std::string_view bytes) {
+    out_.clear();
+    if (held_carriage_return_ && !bytes.empty() && bytes.front() != '\n') out_ += '\r';
+    held_carriage_return_ = false;
+    while (!bytes.empty()) {
+      const size_t end = bytes.find('\n');
+      std::string_view part = bytes.substr(0, end);
+      const bool line_ends = end != std::string_view::npos;
+      bytes.remove_prefix(line_ends ? end + 1 : bytes.size());
+      if (!part.empty() && part.back() == '\r') {
+        part.remove_suffix(1);
+        // The CR may be the first half of a CR LF split between two pieces.
+        held_carriage_return_ = !line_ends;
+      }
+      if (at_line_start_ && !part.empty() && part.front() == '.') out_ += '.';
+      out_.append(part);
+      if (line_ends) out_.append(kLineEnd);
+      at_line_start_ = line_ends || (at_line_start_ && part.empty() && !held_carriage_return_);
+    }
+    return flush();
+  }
+
+  bool flush() { return out_.empty() || letter_.write(std::exchange(out_, {})); }
+
+  platform::PendingFile& letter_;
+  std::string out_;
+  bool at_line_start_ = true;
+  bool held_carriage_return_ = false;
+};
+
+// The first byte of `text` that no header line may hold, with its place.
+std::string describe_control_character(std::string_view text, size_t at) {
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(text[at]));
+  return std::string("a control character (") + code + " at byte " + std::to_string(at + 1) + ")";
+}
+
 }  // namespace
+
+std::string_view address_part(std::string_view text) {
+  const size_t open = text.find('<');
+  if (open == std::string_view::npos) return text;
+  const size_t close = text.find('>');
+  if (close == std::string_view::npos || close < open) return {};
+  return text.substr(open, close - open + 1);
+}
+
+std::string control_character_fault(std::string_view text, bool tab_allowed) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte < 0x20 && !(byte == '\t' && tab_allowed)) || byte == 0x7F) {
+      return describe_control_character(text, at);
+    }
+  }
+  return {};
+}
+
+std::string person_line_fault(std::string_view person_line) {
+  if (person_line.size() > kLongestPersonLine) {
+    return "is longer than " + std::to_string(kLongestPersonLine) +
+           " bytes, more than a mail address can be";
+  }
+  return address_fault(person_line);
+}
+
+std::string address_fault(std::string_view text) {
+  std::string fault = control_character_fault(text, true);
+  if (fault.empty()) fault = control_character_fault(address_part(text), false);
+  if (fault.empty()) return {};
+  return "holds " + fault;
+}
 
 void drop_byte_order_mark(std::string& first_line) {
   if (first_line.starts_with(kByteOrderMark)) first_line.erase(0, kByteOrderMark.size());
 }
 
 std::string bracketed_part(std::string_view text) {
-  const size_t open = text.find('<');
-  const size_t close = text.find('>');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
-  return std::string(text.substr(open, close - open + 1));
+  if (text.find('<') == std::string_view::npos) return {};
+  return std::string(address_part(text));
 }
 
 std::string date_line(const platform::DateTime& when) {
@@ -105,7 +200,7 @@ void LetterWriter::write_letter() {
   }
 
   bool written =
-      letter->write(letter_header(state_, clock_.local_time())) && copy_body(*text, *letter);
+      letter->write(letter_header(state_, clock_.local_time())) && BodyCopy(*letter).copy(*text);
   const bool unreadable = text->failed();
   text.reset();
   written = written && letter->write(".\r\n");
@@ -120,24 +215,12 @@ void LetterWriter::write_letter() {
   while (console_.key_available()) console_.read_key();
 }
 
-bool LetterWriter::copy_body(platform::InputFile& text, platform::PendingFile& letter) {
-  std::string line;
-  for (bool first = true; text.read_line(line); first = false) {
-    if (first) drop_byte_order_mark(line);
-    // A line that begins with "." gets one more, so that no body line can
-    // end the message early or be read as a command by the mail program.
-    if (!line.empty() && line.front() == '.') line.insert(line.begin(), '.');
-    line += kLineEnd;
-    if (!letter.write(line)) return false;
-  }
-  return !text.failed();
-}
-
 std::string LetterWriter::publish(platform::PendingFile& letter, std::string name) {
   using Result = platform::PendingFile::Result;
   for (;;) {
     switch (letter.publish(name)) {
       case Result::kDone:
+        published_ = true;
         return {};
       case Result::kFailed:
         return "a letter could not be completed in the outbox " + state_.outbox + ": " +
@@ -147,6 +230,16 @@ std::string LetterWriter::publish(platform::PendingFile& letter, std::string nam
         if (name.empty()) return outbox_failure();
         break;
     }
+  }
+}
+
+void LetterWriter::finish() {
+  if (!published_) return;
+  published_ = false;
+  const std::string failure = files_.sync_directory(state_.outbox);
+  if (!failure.empty()) {
+    fail("the letters' names in the outbox " + state_.outbox +
+         " could not be made lasting: " + failure);
   }
 }
 

@@ -3,6 +3,7 @@
 // the headers, the body from the text file and the closing "." line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,33 @@
 
 namespace zorave::app {
 
+// The longest person line a letter is written for: a mail address is far
+// shorter, and a line of the mail transfer holds at most 1,000 bytes.
+inline constexpr size_t kLongestPersonLine = 1000;
+// The body is copied through pieces of this size, so that a line of any
+// length costs no more memory than a short one.
+inline constexpr size_t kBodyPieceSize = 64 * 1024;
+
 // The text from the first "<" through the first ">"; empty when there is
 // no ">" or the first ">" comes before the first "<".
 std::string bracketed_part(std::string_view text);
+// The address of a person line or of the user address, as it reaches the
+// envelope: its bracketed part when it holds a "<", else the whole text.
+std::string_view address_part(std::string_view text);
+// Why `text` must not reach the envelope or the headers of a letter, where
+// it could end a line and forge more (such as a "Bcc:"): it holds CR, LF,
+// NUL, another control character or DEL; a TAB is only refused where
+// `tab_allowed` is false (a TAB is harmless blank space in a display name,
+// but no mail address holds one). Empty when `text` may be written.
+std::string control_character_fault(std::string_view text, bool tab_allowed);
+// Why no letter is written for `person_line` (too long for a mail
+// address, or a control character that could forge header lines); empty
+// when a letter can be written.
+std::string person_line_fault(std::string_view person_line);
+// Why `text`, a person line or the user address, must not reach a letter:
+// a control character anywhere, or a TAB in its address part; empty when it
+// may.
+std::string address_fault(std::string_view text);
 // Removes the UTF-8 byte-order mark that many editors put at the start of
 // a file from the file's first line, so that the mark is not taken as text.
 void drop_byte_order_mark(std::string& first_line);
@@ -44,9 +69,12 @@ class LetterWriter {
   // repeats), "Faltou espaço no disco" is said and the text file name is
   // emptied, which ends the letter loop.
   void write_letter();
+  // Makes the names of the letters written so far last through a power
+  // failure (their contents are on the disk once each is named); a failure
+  // is said as a letter that could not be written.
+  void finish();
 
  private:
-  bool copy_body(platform::InputFile& text, platform::PendingFile& letter);
   // Gives the finished letter its name, taking the next free number when
   // another program took this one in the meantime; why it could not, or
   // empty when it is done.
@@ -60,7 +88,8 @@ class LetterWriter {
   platform::Clock& clock_;
   console::Console& console_;
   Prompts& prompts_;
-  std::string reported_;  // the reason standard error was told last
+  std::string reported_;    // the reason standard error was told last
+  bool published_ = false;  // a letter was named since the outbox was synchronized
 };
 
 }  // namespace zorave::app

@@ -29,7 +29,11 @@ class LetterPreparer {
   // Says once, at the start, that the settings give no sender address, so
   // that every letter would go out with an empty sender ("MAIL FROM:<>").
   void warn_of_blank_sender();
+  // False, told on standard error and said, when the sender's name or
+  // address holds a character that could forge header lines.
+  bool sender_is_safe(const std::string& user_name, const std::string& user_address);
   void letter_loop();
+  void refuse_person_line(long long number, const std::string& fault) const;
   static bool is_person_line(const std::string& line);
 
   Family& family_;

@@ -1,6 +1,10 @@
 // Whole-program benchmark: remalot --headless writes 10,000 letters with a
 // 2 KB body; in the same run a minimal loop writes the same bytes to the same
-// number of files. Prints both rates.
+// number of files, once as plainly as it can and once making each file and
+// the directory last through a power failure (fsync), as remalot does.
+// Prints the rates. Arguments: the remalot program, and the directory to
+// write in (the system's temporary directory when none is given: it should
+// be on the disk the outbox will be on, as fsync costs nothing in memory).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,19 +90,31 @@ double run_remalot(const std::string& remalot, const fs::path& dir) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
 }
 
-// The least a program can do: open, write and close each file.
-double run_baseline(const std::vector<std::string>& letters, const fs::path& dir) {
+// The least a program can do: open, write and close each file; with
+// `synced`, also wait for each file's bytes to reach the disk before the
+// next, and for the directory's names at the end.
+double run_baseline(const std::vector<std::string>& letters, const fs::path& dir, bool synced) {
   fs::create_directories(dir);
   const auto start = Clock::now();
   for (size_t k = 0; k < letters.size(); ++k) {
     const std::string name = (dir / (std::to_string(k + 1) + ".CPR")).string();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 || ::write(fd, letters[k].data(), letters[k].size()) < 0 || ::close(fd) != 0) {
+    if (fd < 0 || ::write(fd, letters[k].data(), letters[k].size()) < 0 ||
+        (synced && ::fsync(fd) != 0) || ::close(fd) != 0) {
       return -1;
     }
   }
+  if (synced) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) return -1;
+  }
   const std::chrono::duration<double> took = Clock::now() - start;
   return took.count();
+}
+
+void print_rate(const char* what, double seconds, const char* note) {
+  std::printf("%-16s %8.0f letters/s, %.3f ms a letter (%s, %.3f s)\n", what, kLetters / seconds,
+              1000 * seconds / kLetters, note, seconds);
 }
 
 }  // namespace
@@ -107,26 +123,26 @@ int main(int argc, char** argv) {
   const std::string remalot =
       fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "remalot")
           .string();
-  const fs::path dir = fs::temp_directory_path() / ("letters-bench-" + std::to_string(getpid()));
+  const fs::path base = argc > 2 ? fs::absolute(argv[2]) : fs::temp_directory_path();
+  const fs::path dir = base / ("letters-bench-" + std::to_string(getpid()));
   prepare(dir);
   const double program_seconds = run_remalot(remalot, dir);
   std::vector<std::string> letters;
   for (int k = 1; k <= kLetters; ++k) {
     letters.push_back(read_file(dir / "outbox" / (std::to_string(k) + ".CPR")));
   }
-  const double baseline_seconds = run_baseline(letters, dir / "baseline");
+  const double plain_seconds = run_baseline(letters, dir / "baseline", false);
+  const double synced_seconds = run_baseline(letters, dir / "synced", true);
   fs::remove_all(dir);
-  if (program_seconds <= 0 || baseline_seconds <= 0 || letters.back().empty()) {
+  if (program_seconds <= 0 || plain_seconds <= 0 || synced_seconds <= 0 || letters.back().empty()) {
     std::fprintf(stderr, "letters_bench: a run failed\n");
     return 1;
   }
-  const double program_rate = kLetters / program_seconds;
-  const double baseline_rate = kLetters / baseline_seconds;
-  std::printf("remalot:  %8.0f letters/s (%d letters of %zu bytes in %.3f s)\n", program_rate,
-              kLetters, letters.front().size(), program_seconds);
-  std::printf("baseline: %8.0f letters/s (same bytes, same number of files, %.3f s)\n",
-              baseline_rate, baseline_seconds);
-  std::printf("ratio:    %.2f of the baseline's rate (target: at least 0.50)\n",
-              program_rate / baseline_rate);
+  const std::string size = std::to_string(letters.front().size()) + " bytes a letter";
+  print_rate("remalot:", program_seconds, size.c_str());
+  print_rate("baseline:", plain_seconds, "same bytes, same files, nothing synced");
+  print_rate("synced baseline:", synced_seconds, "each file and the directory synced");
+  std::printf("ratio:            %.2f of the synced baseline's rate (target: at least 0.50)\n",
+              synced_seconds / program_seconds);
   return 0;
 }

@@ -31,8 +31,23 @@ std::string Configuration::settings_file() {
 
 std::string Configuration::settings_path() {
   const std::string file = settings_file();
-  if (file == kSettingsFileName) return system_settings_path();
-  return files_.file_exists(file) ? file : std::string();
+  const std::string path = file == kSettingsFileName ? system_settings_path() : file;
+  return files_.file_exists(path) && files_.unreadable_reason(path).empty() ? path : std::string();
+}
+
+std::vector<std::string> Configuration::settings_faults() {
+  std::vector<std::string> faults;
+  const auto check = [&](const std::string& path) {
+    const std::string reason = files_.unreadable_reason(path);
+    if (reason.empty()) return;
+    faults.push_back("the settings file " + path +
+                     (reason == platform::kNotRegularFile ? " is not a regular file"
+                                                          : " cannot be read: " + reason));
+  };
+  check(system_settings_path());
+  // The start directory's copy counts only when the lookup reads it.
+  if (const std::string file = settings_file(); file != kSettingsFileName) check(file);
+  return faults;
 }
 
 std::string Configuration::lookup(const std::string& section, const std::string& key) {

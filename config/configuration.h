@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -28,8 +29,13 @@ class Configuration {
   // system directory has the file, else the start directory's copy.
   std::string settings_file();
   // The full path of the settings file the lookup reads; empty when there
-  // is neither copy.
+  // is neither copy, or the one read cannot be read.
   std::string settings_path();
+  // What is wrong with the copies of the settings file, one text for each
+  // copy that exists but cannot be read or is not a regular file (such as
+  // a directory of that name, which the lookup passes over), naming it:
+  // "the settings file PATH cannot be read: Permission denied".
+  std::vector<std::string> settings_faults();
   // The system copy's full path, the only one some settings are read from.
   std::string system_settings_path();
 

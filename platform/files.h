@@ -11,8 +11,12 @@
 namespace zorave::platform {
 
 // The longest line `read_line` gives: the rest of a longer line is skipped,
-// so that a file without line ends cannot fill the memory.
+// so that a file without line ends cannot fill the memory. A file whose
+// lines must reach their reader whole is read in pieces with `read`.
 inline constexpr size_t kLongestLine = 1024 * 1024;
+
+// What `unreadable_reason` says of a directory, a pipe or a device.
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
 
 class InputFile {
  public:
@@ -62,6 +66,9 @@ class PendingFile {
   virtual ~PendingFile() = default;
   virtual bool write(std::string_view bytes) = 0;
   // Completes the file and gives it `name`, never replacing an existing file.
+  // The file's bytes are on the disk before it has the name, so that a
+  // power failure cannot leave it named but empty or short; the name itself
+  // lasts once its directory is synchronized (`FileSystem::sync_directory`).
   // kNameTaken leaves it pending, to be published under another name.
   virtual Result publish(const std::string& name) = 0;
   // Why a write or the publishing failed, in the system's words (such as
@@ -85,6 +92,14 @@ class FileSystem {
   // the reason in `failure`.
   virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory,
                                                       std::string& failure) = 0;
+  // Why `path`, which exists, does not open with `open_read`: the system's
+  // words (such as "Permission denied"), or `kNotRegularFile`; empty when it
+  // opens, and when nothing of that name exists.
+  virtual std::string unreadable_reason(const std::string& path) = 0;
+  // Makes the names given in `directory` so far (the published files) last
+  // through a power failure; why it could not, in the system's words, or
+  // empty when done.
+  virtual std::string sync_directory(const std::string& directory) = 0;
   // True when the file (or directory) of that name opens for reading.
   virtual bool can_open_for_reading(const std::string& path) = 0;
   // True when `path` is a directory that could be made the current one.

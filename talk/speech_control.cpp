@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "config/directories.h"
 #include "config/numbers.h"
@@ -62,15 +64,21 @@ void SpeechControl::explain_start_failure(int code) {
   // The synthesizer's directories come from the system copy alone.
   const std::string system_copy = platform::cp1252_to_utf8(configuration_.system_settings_path());
   const std::string used = platform::cp1252_to_utf8(configuration_.settings_path());
+  const std::vector<std::string> faults = configuration_.settings_faults();
+  for (const std::string& fault : faults) {
+    std::fprintf(stderr, "%s: %s\n", program, platform::cp1252_to_utf8(fault).c_str());
+  }
   if (used.empty()) {
+    if (!faults.empty()) return;
     std::fprintf(stderr, "%s: no settings file: neither %s nor %s exists\n", program,
                  system_copy.c_str(),
                  platform::cp1252_to_utf8(configuration_.settings_file()).c_str());
   } else if (used != system_copy) {
     std::fprintf(stderr,
                  "%s: settings read from %s; the synthesizer's directories are read only from "
-                 "%s, which does not exist\n",
-                 program, used.c_str(), system_copy.c_str());
+                 "%s%s\n",
+                 program, used.c_str(), system_copy.c_str(),
+                 faults.empty() ? ", which does not exist" : "");
   } else {
     std::fprintf(stderr, "%s: settings read from %s\n", program, used.c_str());
   }

@@ -156,6 +156,16 @@ class DescriptorWriter {
   }
 
   int fd() const { return fd_; }
+  // Writes what is buffered and waits until the disk holds all of it.
+  bool sync() {
+    if (!flush()) return false;
+    while (::fsync(fd_) != 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+      return false;
+    }
+    return true;
+  }
   bool write(std::string_view bytes) {
     if (failed()) return false;
     buffer_.append(bytes);
@@ -251,7 +261,7 @@ class UnnamedPendingFile : public PendingFile {
   bool write(std::string_view bytes) override { return writer_.write(bytes); }
 
   Result publish(const std::string& name) override {
-    if (writer_.fd() < 0 || !writer_.flush()) return Result::kFailed;
+    if (writer_.fd() < 0 || !writer_.sync()) return Result::kFailed;
     const std::string self = "/proc/self/fd/" + std::to_string(writer_.fd());
     const std::string target = os_name(name);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -284,8 +294,8 @@ class NamedPendingFile : public PendingFile {
   Result publish(const std::string& name) override {
     if (published_) return Result::kFailed;
     if (writer_.fd() >= 0) {
-      const bool flushed = writer_.flush();
-      if (!writer_.close() || !flushed) return Result::kFailed;
+      const bool synced = writer_.sync();
+      if (!writer_.close() || !synced) return Result::kFailed;
     }
     const std::string target = os_name(name);
     if (::link(os_path_.c_str(), target.c_str()) != 0) {
@@ -387,6 +397,33 @@ std::unique_ptr<PendingFile> PosixFileSystem::create_named_pending(const std::st
   }
   failure = reason_of(EEXIST);
   return nullptr;
+}
+
+std::string PosixFileSystem::unreadable_reason(const std::string& path) {
+  const std::string name = os_name(path);
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? std::string() : reason_of(errno);
+  }
+  if (!S_ISREG(info.st_mode)) return std::string(kNotRegularFile);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return reason_of(errno);
+  ::close(fd);
+  return {};
+}
+
+std::string PosixFileSystem::sync_directory(const std::string& directory) {
+  const int fd = ::open(os_name(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return reason_of(errno);
+  int error = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot synchronize a directory leaves nothing more to do.
+    if (errno != EINVAL && errno != ENOTSUP) error = errno;
+    break;
+  }
+  ::close(fd);
+  return error == 0 ? std::string() : reason_of(error);
 }
 
 bool PosixFileSystem::can_open_for_reading(const std::string& path) {

@@ -18,6 +18,8 @@ class PosixFileSystem : public FileSystem {
   // does not end in ".CPR".
   std::unique_ptr<PendingFile> create_pending(const std::string& directory,
                                               std::string& failure) override;
+  std::string unreadable_reason(const std::string& path) override;
+  std::string sync_directory(const std::string& directory) override;
   bool can_open_for_reading(const std::string& path) override;
   bool can_enter_directory(const std::string& path) override;
   std::string directory_failure(const std::string& path) override;

@@ -129,9 +129,12 @@ std::string_view section_name(std::string_view line) {
   return trim(line.substr(0, line.find(']')));
 }
 
-// The raw value of `key` in the first section named `section`.
+// The raw value of `key` in the first section named `section`. The names
+// asked for are trimmed as the names in the file are, so " A " finds "[A]".
 std::optional<std::string_view> find_raw_value(std::string_view content, std::string_view section,
                                                std::string_view key) {
+  section = trim(section);
+  key = trim(key);
   LineReader lines(content);
   std::string_view line;
   bool inside = false;

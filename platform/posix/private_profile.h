@@ -40,7 +40,8 @@ class PrivateProfile : public Profile {
   // `system_directory` is where bare file names are looked for (Windows-1252).
   explicit PrivateProfile(std::string system_directory);
 
-  // Section and key names match without regard to case. Only the first
+  // Section and key names match without regard to case and to blanks
+  // around them, in the file and in the query alike. Only the first
   // section of the name is searched, and the first of duplicate keys wins.
   // Values are cut to 254 characters. `fallback` (unchanged) when the file,
   // the section or the key is missing, or the file cannot be read.

@@ -134,17 +134,88 @@ TEST_F(DialogueTest, FailedLetterStillCountsAndStopsTheLoop) {
       << screen_;
 }
 
+// A binary body is copied as it stands; a binary or huge person line
+// makes no letter (below).
 TEST_F(DialogueTest, BinaryListsAndHugeLinesAreReadAsTheyStand) {
   const std::string huge(1 << 20, 'h');
   const std::string list =
-      dir_.write("lista.bin", std::string("a\0b@x\n\xFF\xFE\x01\n", 10) + huge + "\n");
+      dir_.write("lista.bin", std::string("a\0b@x\n\xFF\xFE\x01\n", 10) + huge + "\nok@x\n");
   const std::string text = dir_.write("carta.bin", std::string("\0\x01\x02\n", 4) + huge);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(letters(), 1u);
+  const std::string letter = testing::read_file(outbox_ + "/1.CPR");
+  EXPECT_NE(letter.find("RCPT TO:<ok@x>\r\n"), std::string::npos);
+  EXPECT_TRUE(letter.ends_with(std::string("\r\n\r\n\0\x01\x02\r\n", 9) + huge + "\r\n.\r\n"));
+  EXPECT_NE(screen_.find("Cartas geradas  1"), std::string::npos);
+}
+
+// A person line that could forge header lines, or too long for a mail
+// address, makes no letter and is not counted; standard error names its
+// line. A TAB in a display name is blank space and passes.
+TEST_F(DialogueTest, PersonLinesThatCouldForgeHeadersMakeNoLetter) {
+  using namespace std::string_literals;
+  const std::string list =
+      dir_.write("lista.txt", "Carl@x\r\rSubject: fake\n\"Ana\tLima\" <ana@x>\nb\0c@x\n"s +
+                                  std::string(10 << 20, 'h') + "\nbia@y\x7F\nz@w\n");
+  const std::string text = dir_.write("carta.txt", "x\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0);
+  const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(letters(), 2u);
-  EXPECT_NE(testing::read_file(outbox_ + "/1.CPR").find(std::string("RCPT TO:<a\0b@x>\r\n", 17)),
-            std::string::npos);
-  EXPECT_TRUE(testing::read_file(outbox_ + "/2.CPR").ends_with(huge + "\r\n.\r\n"));
+  EXPECT_NE(testing::read_file(outbox_ + "/1.CPR").find("\r\nTo: <ana@x>\r\n"), std::string::npos);
+  EXPECT_NE(testing::read_file(outbox_ + "/2.CPR").find("\r\nTo: z@w\r\n"), std::string::npos);
   EXPECT_NE(screen_.find("Cartas geradas  2"), std::string::npos);
+  const std::string program = program_invocation_short_name;
+  const std::string line = program + ": line ";
+  const std::string of = " of the list " + list;
+  EXPECT_EQ(
+      told,
+      line + "1" + of + " holds a control character (0x0D at byte 7): no letter for it\n" + line +
+          "3" + of + " holds a control character (0x00 at byte 2): no letter for it\n" + line +
+          "4" + of +
+          " is longer than 1000 bytes, more than a mail address can be: no letter for it\n" + line +
+          "5" + of + " holds a control character (0x7F at byte 6): no letter for it\n");
+}
+
+// A sender's name or address that could forge header lines is refused at
+// the start, naming its key: no question is asked and no letter written.
+TEST_F(DialogueTest, SenderSettingsThatCouldForgeHeadersAreRefused) {
+  struct Case {
+    const char* sender;  // the keys of [MENSIVO] besides the outbox
+    const char* key;     // the key refused; null: none
+  };
+  const Case cases[] = {
+      {"NOMEUSUARIO=Ana\rBcc: evil@x\nENDERUSUARIO=ana@x\n", "NOMEUSUARIO"},
+      {"NOMEUSUARIO=Ana\nENDERUSUARIO=ana@x\x01\n", "ENDERUSUARIO"},
+      {"ENDERUSUARIO=<ana\t@x>\n", "ENDERUSUARIO"},
+      {"NOMEUSUARIO=Ana\tLima\nENDERUSUARIO=Ana\tLima <ana@x>\n", nullptr},
+  };
+  const std::string list = dir_.write("lista.txt", "bia@y.br\n");
+  const std::string text = dir_.write("carta.txt", "x\n");
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(outbox_);
+    std::filesystem::create_directory(outbox_);
+    testing::write_installation(
+        dir_, "[MENSIVO]\n" + std::string(c.sender) + "DIRENVIA=" + outbox_ + "\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(list + "{Enter}" + text + "{Enter}{Enter}"), 0) << c.sender;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (c.key == nullptr) {
+      EXPECT_EQ(told, "") << c.sender;
+      EXPECT_EQ(letters(), 1u) << c.sender;
+      continue;
+    }
+    EXPECT_EQ(letters(), 0u) << c.sender;
+    EXPECT_NE(told.find(": the setting " + std::string(c.key) + " of [MENSIVO] holds a control "),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(screen_.starts_with(
+        "Preparador de cartas para lista de pessoas\n\nRemetente mal configurado\n"
+        "Cartas geradas  0\nPrograma terminado\n\n"))
+        << screen_;
+  }
 }
 
 // Without a sender address every letter would go out as MAIL FROM:<>: that

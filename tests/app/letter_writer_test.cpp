@@ -4,8 +4,10 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <regex>
 
 #include "app/family.h"
@@ -76,6 +78,71 @@ TEST(LetterHeader, DateLineHasNoLeadingZeros) {
   EXPECT_EQ(date_line({1999, 12, 31, 5, 23, 59, 59, 999}), "Date: 31 Dec 1999 23:59:59");
 }
 
+// A person line or a sender address that could end a header line and
+// forge another makes no letter; a TAB only passes as blank space in a
+// display name, which never reaches the envelope.
+TEST(LetterHeader, TextsThatCouldForgeHeaderLinesAreRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Carl@x\r\rSubject: fake", true},
+      {"a\0b@x"s, true},
+      {"a\x7F@x", true},
+      {"a\x1B@x", true},
+      {"\"Ana\x01\" <ana@x>", true},
+      {"ana\t@x", true},
+      {"\"Ana\" <ana\t@x>", true},
+      {"\"Ana\tLima\" <ana@x>", false},
+      {"Jo\xE3o Lima <j@x> (casa)", false},
+      {std::string(kLongestPersonLine, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!person_line_fault(c.text).empty(), c.refused) << c.text;
+    EXPECT_EQ(!address_fault(c.text).empty(), c.refused) << c.text;
+  }
+  EXPECT_EQ(person_line_fault(std::string(kLongestPersonLine + 1, 'a')),
+            "is longer than 1000 bytes, more than a mail address can be");
+  EXPECT_EQ(person_line_fault("Carl@x\r\rSubject: fake"),
+            "holds a control character (0x0D at byte 7)");
+  EXPECT_EQ(control_character_fault("Ana\tLima", true), "");
+  EXPECT_EQ(control_character_fault("Ana\tLima", false), "a control character (0x09 at byte 4)");
+}
+
+// One line of `size` bytes and its line end, made as it is read: a line
+// longer than any memory the test could afford to hold.
+class GeneratedLine : public platform::InputFile {
+ public:
+  explicit GeneratedLine(uint64_t size) : left_(size + 1) {}
+  bool read_line(std::string&) override { return false; }
+  size_t read(char* buffer, size_t size) override {
+    const auto count = static_cast<size_t>(std::min<uint64_t>(size, left_));
+    std::fill_n(buffer, count, 'x');
+    if (count > 0 && count == left_) buffer[count - 1] = '\n';
+    left_ -= count;
+    return count;
+  }
+  size_t skip(size_t) override { return 0; }
+  bool at_end() override { return left_ == 0; }
+  bool failed() const override { return false; }
+
+ private:
+  uint64_t left_;
+};
+
+// The faulty file system, where one more name opens a generated line.
+class LetterFiles : public testing::FaultyFileSystem {
+ public:
+  std::string generated_name;
+  uint64_t generated_size = 0;
+  std::unique_ptr<platform::InputFile> open_read(const std::string& path) override {
+    if (path == generated_name) return std::make_unique<GeneratedLine>(generated_size);
+    return FaultyFileSystem::open_read(path);
+  }
+};
+
 // A letter writer on the virtual platform, writing into a temporary outbox.
 class LetterWriterTest : public ::testing::Test {
  public:
@@ -123,7 +190,7 @@ class LetterWriterTest : public ::testing::Test {
 
   TempDir dir_;
   platform::VirtualPlatform virtual_platform_;
-  testing::FaultyFileSystem files_;
+  LetterFiles files_;
   Family family_;
   console::Console& console_;
   Prompts prompts_;
@@ -148,6 +215,70 @@ TEST_F(LetterWriterTest, BodyIsCopiedUnchangedExceptForLinesBeginningWithADot) {
   const std::string letter = read_file(state_.outbox + "/1.CPR");
   EXPECT_NE(letter.find("Subject: \r\n\r\n..\r\n...x\r\n" + binary + "\r\n \t.\r\n..\r\n.\r\n"),
             std::string::npos);
+}
+
+// Lines of any length reach the letter whole, also where a line end, a
+// CR LF or a line's first "." falls on the border of two pieces of reading.
+TEST_F(LetterWriterTest, LinesOfAnyLengthAreCopiedWhole) {
+  const std::string long_line(3 * platform::kLongestLine, 'L');
+  const std::string first_piece(kBodyPieceSize - 1, 'p');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"three megabyte line", long_line + "\n.\nfim", long_line + "\r\n..\r\nfim\r\n"},
+      {"CR LF split", first_piece + "\r\n.a\r\n", first_piece + "\r\n..a\r\n"},
+      {"dot after a split LF", first_piece + "\n.b\n", first_piece + "\r\n..b\r\n"},
+      {"lone CR at a split", first_piece + "\r.c\n", first_piece + "\r.c\r\n"},
+      {"dot in a line's middle", first_piece + "p.d\n", first_piece + "p.d\r\n"},
+      {"CR at the end of the file", "e\r", "e\r\n"},
+      {"byte order mark before a dot", "\xEF\xBB\xBF.f\n", "..f\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir fresh;
+    state_.outbox = fresh.make_directory("outbox");
+    state_.letter_number = 0;
+    state_.text_file_name = dir_.write("texto.txt", c.text);
+    write_for("a@b");
+    const std::string letter = read_file(state_.outbox + "/1.CPR");
+    EXPECT_TRUE(letter.ends_with("Subject: Assunto\r\n\r\n" + c.body + ".\r\n")) << c.what;
+    EXPECT_FALSE(state_.text_file_name.empty()) << c.what;
+  }
+}
+
+// The writer never holds a line: what it hands to the letter at once stays
+// within its buffer, whatever the length of the line.
+TEST_F(LetterWriterTest, AHugeLineCostsNoMoreMemoryThanAShortOne) {
+  files_.generated_name = "gerada.txt";
+  files_.generated_size = 16 * platform::kLongestLine;
+  state_.text_file_name = files_.generated_name;
+  write_for("a@b");
+  const std::string name = state_.outbox + "/1.CPR";
+  EXPECT_EQ(std::filesystem::file_size(name),
+            static_cast<uint64_t>(header_size()) + files_.generated_size + 5);
+  EXPECT_LE(files_.largest_write, 2 * kBodyPieceSize + 2);
+}
+
+TEST_F(LetterWriterTest, TheOutboxIsSynchronizedOnceAfterItsLetters) {
+  writer_.finish();
+  EXPECT_TRUE(files_.synced_directories.empty());
+  write_for("a@b");
+  write_for("c@d");
+  writer_.finish();
+  writer_.finish();
+  EXPECT_EQ(files_.synced_directories, std::vector<std::string>{state_.outbox});
+
+  files_.sync_error = EIO;
+  write_for("e@f");
+  ::testing::internal::CaptureStderr();
+  writer_.finish();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": the letters' names in the outbox " +
+                state_.outbox + " could not be made lasting: Input/output error\n");
+  EXPECT_TRUE(state_.text_file_name.empty());
+  EXPECT_NE(screen().find("Faltou espa\xC3\xA7o no disco"), std::string::npos);
 }
 
 TEST_F(LetterWriterTest, EmptyTextGivesHeadersAndTheEndLine) {
@@ -226,7 +357,7 @@ TEST_F(LetterWriterTest, FailuresLeaveNothingPartialEndTheLoopAndSayWhy) {
     state_ = RunState{};
     state_.outbox = fresh.make_directory("outbox");
     state_.text_file_name = dir_.write("texto.txt", "Linha um\r\nLinha dois\n");
-    files_ = testing::FaultyFileSystem{};
+    files_ = LetterFiles{};
     c.arrange(*this);
     const std::string outbox = state_.outbox;
     ::testing::internal::CaptureStderr();

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
@@ -95,6 +100,50 @@ TEST_F(LookupTest, SettingsFileIsTheSystemCopyElseTheStartDirectorys) {
   EXPECT_EQ(configuration_->settings_file(), kSettingsFileName);
   EXPECT_EQ(lookup("", "VOZ"), "system");
   EXPECT_EQ(lookup("", "SO_START"), "");  // the system copy wins as a whole
+}
+
+// A copy that exists but cannot be read is told with what is wrong with
+// it, and no copy counts as the one read.
+TEST_F(LookupTest, ACopyThatCannotBeReadIsToldWhatIsWrong) {
+  const std::string copy = system_ + "/" + kSettingsFileName;
+  const std::string not_regular = " is not a regular file";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"directory", [&] { std::filesystem::create_directory(copy); }, not_regular},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0); }, not_regular},
+      {"device", [&] { std::filesystem::create_symlink("/dev/null", copy); }, not_regular},
+      {"link to itself", [&] { std::filesystem::create_symlink(copy, copy); },
+       " cannot be read: Too many levels of symbolic links"},
+      {"no permission",
+       [&] {
+         write_system("[ZORAVE]\nVOZ=1\n");
+         std::filesystem::permissions(copy, std::filesystem::perms::none);
+       },
+       " cannot be read: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    // Permissions do not stop the super-user.
+    if (c.fault.ends_with("Permission denied") && ::geteuid() == 0) continue;
+    std::filesystem::remove_all(copy);
+    c.make();
+    EXPECT_EQ(configuration_->settings_faults(),
+              std::vector<std::string>{"the settings file " + copy + c.fault})
+        << c.what;
+    EXPECT_EQ(configuration_->settings_path(), "") << c.what;
+  }
+  // A directory in the system directory is passed over for the start copy.
+  std::filesystem::remove_all(copy);
+  std::filesystem::create_directory(copy);
+  write_start("[ZORAVE]\nVOZ=start\n");
+  EXPECT_EQ(lookup("", "VOZ"), "start");
+  EXPECT_EQ(configuration_->settings_path(), start_ + "/" + kSettingsFileName);
+  EXPECT_EQ(configuration_->settings_faults().size(), 1u);
+  std::filesystem::remove_all(copy);
+  EXPECT_TRUE(configuration_->settings_faults().empty());
 }
 
 TEST_F(LookupTest, ProgramDirectoryComesFromTheSameFile) {

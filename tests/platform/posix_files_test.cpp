@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,33 @@ TEST(PosixFiles, AHugeFileWithoutLineEndsReadsInBoundedMemory) {
   EXPECT_LE(line.capacity(), 2 * kLongestLine);
   EXPECT_FALSE(file->read_line(line));
   EXPECT_TRUE(file->at_end());
+}
+
+TEST(PosixFiles, TellsWhyAFileDoesNotOpenForReading) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "loop", dir / "loop");
+  EXPECT_EQ(files.unreadable_reason(dir.write("plain.txt", "x")), "");
+  EXPECT_EQ(files.unreadable_reason(dir / "missing.txt"), "");
+  EXPECT_EQ(files.unreadable_reason(dir / "plain.txt/below"), "");
+  EXPECT_EQ(files.unreadable_reason(dir.path()), kNotRegularFile);
+  EXPECT_EQ(files.unreadable_reason(dir / "pipe"), kNotRegularFile);
+  EXPECT_EQ(files.unreadable_reason("/dev/null"), kNotRegularFile);
+  EXPECT_EQ(files.unreadable_reason(dir / "loop"), "Too many levels of symbolic links");
+  if (::geteuid() != 0) {  // permissions do not stop the super-user
+    const std::string locked = dir.write("locked.txt", "x");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    EXPECT_EQ(files.unreadable_reason(locked), "Permission denied");
+  }
+}
+
+TEST(PosixFiles, SynchronizesADirectoryOrSaysWhyNot) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  EXPECT_EQ(files.sync_directory(dir.path()), "");
+  EXPECT_EQ(files.sync_directory(dir / "missing"), "No such file or directory");
+  EXPECT_EQ(files.sync_directory(dir.write("plain.txt", "x")), "Not a directory");
 }
 
 TEST(PosixFiles, RandomAccessReadsAtAnyOffset) {

@@ -56,6 +56,10 @@ TEST_F(PrivateProfileTest, ReadsValuesOfTrickyFiles) {
       {"equals sign in value", "[A]\nk=a=b\n", "A", "k", "a=b"},
       {"semicolon inside value", "[A]\nk=a;b\n", "A", "k", "a;b"},
       {"blank inside key", "[A]\nmy key=v\n", "A", "MY KEY", "v"},
+      // The names asked for are trimmed like the names in the file.
+      {"blanks around the section asked for", "[ Spaced ]\nk=v\n", " Spaced \t", "k", "v"},
+      {"blanks around the key asked for", "[A]\n k =v\n", "A", "\t k ", "v"},
+      {"blanks inside the names asked for count", "[A B]\nk=v\n", "A  B", "k", kMissing},
       {"section case", "[zorave]\nk=v\n", "ZORAVE", "k", "v"},
       {"key case", "[A]\nPgmZorave=v\n", "A", "pgmzorave", "v"},
       {"accented section case", "[A\xC7\xC3O]\nk=v\n", "a\xE7\xE3o", "k", "v"},

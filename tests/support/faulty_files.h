@@ -2,7 +2,8 @@
 // faults a test asks for: a disk that fills up after some bytes, a file
 // that cannot be completed, a directory where no file can be made, a
 // letter name that another program takes at the last moment, a read error
-// after some bytes. Each fault carries the system's reason for it.
+// after some bytes, a directory that cannot be synchronized. Each fault
+// carries the system's reason for it.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/posix/posix_files.h"
 
@@ -29,6 +31,12 @@ class FaultyFileSystem : public platform::FileSystem {
   // Bytes that may still be read (line ends included), all files opened
   // with `open_read` together, before every read fails; negative: no limit.
   long long readable_left = -1;
+  // When not 0, synchronizing a directory fails for this error number.
+  int sync_error = 0;
+  // The directories synchronized so far, in order.
+  std::vector<std::string> synced_directories;
+  // The most bytes one write handed to a pending file.
+  size_t largest_write = 0;
 
   std::unique_ptr<platform::InputFile> open_read(const std::string& path) override {
     auto real = real_.open_read(path);
@@ -53,6 +61,13 @@ class FaultyFileSystem : public platform::FileSystem {
     auto real = real_.create_pending(directory, failure);
     if (real == nullptr) return nullptr;
     return std::make_unique<FaultyPending>(std::move(real), *this);
+  }
+  std::string unreadable_reason(const std::string& path) override {
+    return real_.unreadable_reason(path);
+  }
+  std::string sync_directory(const std::string& directory) override {
+    synced_directories.push_back(directory);
+    return sync_error != 0 ? reason_of(sync_error) : real_.sync_directory(directory);
   }
   bool can_open_for_reading(const std::string& path) override {
     return real_.can_open_for_reading(path);
@@ -87,11 +102,13 @@ class FaultyFileSystem : public platform::FileSystem {
     }
     size_t read(char* buffer, size_t size) override {
       if (spent()) return 0;
-      if (owner_.readable_left >= 0) {
-        size = std::min(size, static_cast<size_t>(owner_.readable_left));
-      }
+      const bool cut =
+          owner_.readable_left >= 0 && size > static_cast<size_t>(owner_.readable_left);
+      if (cut) size = static_cast<size_t>(owner_.readable_left);
       const size_t got = real_->read(buffer, size);
       take(static_cast<long long>(got));
+      // The file goes on where the budget ends: that short read is the error.
+      if (cut && got == size) failed_ = true;
       return got;
     }
     size_t skip(size_t size) override { return spent() ? 0 : real_->skip(size); }
@@ -125,6 +142,7 @@ class FaultyFileSystem : public platform::FileSystem {
     FaultyPending(std::unique_ptr<platform::PendingFile> real, FaultyFileSystem& owner)
         : real_(std::move(real)), owner_(owner) {}
     bool write(std::string_view bytes) override {
+      owner_.largest_write = std::max(owner_.largest_write, bytes.size());
       if (owner_.space_left >= 0) {
         if (static_cast<long long>(bytes.size()) > owner_.space_left) {
           real_->write(bytes.substr(0, static_cast<size_t>(owner_.space_left)));

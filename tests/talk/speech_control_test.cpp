@@ -142,6 +142,7 @@ TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram
     const char* name;
     std::string missing;  // removed after the installation is written
     std::string told;     // what standard error must hold
+    bool directory_in_its_place = false;
   };
   const Case cases[] = {
       {"rules", dir_ / "difones/regras.rgr",
@@ -152,11 +153,15 @@ TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram
        program + ": the built-in synthesizer cannot start (1): the diphone directory " +
            dir_ / "difones/ cannot be used: No such file or directory\n"},
       {"settings", settings, program + ": no settings file: neither " + settings + " nor "},
+      // A directory of that name is what is wrong, not a missing file.
+      {"settings directory", settings,
+       program + ": the settings file " + settings + " is not a regular file\n", true},
   };
   for (const Case& c : cases) {
     family_.reset();
     testing::write_installation(dir_);
     std::filesystem::remove_all(c.missing);
+    if (c.directory_in_its_place) std::filesystem::create_directory(c.missing);
     testing::FamilySetup setup;
     setup.script = "{Enter}";
     setup.system_directory = dir_ / "sys";
@@ -167,6 +172,10 @@ TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, SpeechControl::kStartFailureExitCode) << c.name;
     EXPECT_NE(told.find(c.told), std::string::npos) << c.name << "\n" << told;
+    if (c.directory_in_its_place) {
+      EXPECT_EQ(told.find("no settings file"), std::string::npos) << told;
+      EXPECT_EQ(told.find("settings read from"), std::string::npos) << told;
+    }
     const std::string heard = testing::read_file(dir_ / "sound.log");
     EXPECT_NE(heard.find(" beep\n"), std::string::npos) << c.name << "\n" << heard;
     // The beep comes before the Enter that ends the wait.

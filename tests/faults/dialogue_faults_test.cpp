@@ -47,24 +47,23 @@ const std::vector<std::string> kRecipients = {"<ana@exemplo.br>", "<bento@exempl
                                               "<carla@exemplo.br>"};
 
 // The second voice speaking into an output file: the settings give none,
-// so the test's back-end hands the voice its file at every open.
-class VoiceIntoFile : public talk::SpeechEngine {
+// so the test's back-end hands the voice its file at every open. The voice
+// is a base of its own so that it is made before the base that drives it.
+struct OwnedVoice {
+  mbrolavoice::TerunaEngine engine;
+};
+class VoiceIntoFile : private OwnedVoice, public testing::BorrowedEngine {
  public:
   VoiceIntoFile(const EngineServices& s, std::string path)
-      : engine_({s.platform, s.configuration, s.player, s.console, s.announce},
-                {kKitVoice + "/", kKitVoice + "/zrbrasil"}),
+      : OwnedVoice{{{s.platform, s.configuration, s.player, s.console, s.announce},
+                    {kKitVoice + "/", kKitVoice + "/zrbrasil"}}},
+        BorrowedEngine(engine),
         path_(std::move(path)) {}
   bool open(int voice, int speed, int pitch, const std::string&) override {
-    return engine_.open(voice, speed, pitch, path_);
+    return BorrowedEngine::open(voice, speed, pitch, path_);
   }
-  void close() override { engine_.close(); }
-  void speak(const std::string& text) override { engine_.speak(text); }
-  bool busy(bool text_only) override { return engine_.busy(text_only); }
-  void silence() override { engine_.silence(); }
-  std::vector<std::string> voices() override { return engine_.voices(); }
 
  private:
-  mbrolavoice::TerunaEngine engine_;
   std::string path_;
 };
 

@@ -252,7 +252,9 @@ void check(const Outcome& outcome, const Reference& reference) {
   static const std::regex kLetterName("[1-9][0-9]*\\.CPR");
   std::vector<bool> written(kPeople.size(), false);
   size_t last_person = 0;
-  for (const auto& [name, letter] : outcome.outbox) {
+  for (const auto& entry : outcome.outbox) {
+    const std::string& name = entry.first;
+    const std::string& letter = entry.second;
     ASSERT_TRUE(std::regex_match(name, kLetterName)) << "left in the outbox: " << name;
     const auto person =
         std::find_if(letters.begin(), letters.end(),

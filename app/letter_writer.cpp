@@ -190,7 +190,12 @@ std::string LetterWriter::free_letter_name() {
 
 void LetterWriter::write_letter() {
   auto text = files_.open_read(state_.text_file_name);
-  if (text == nullptr) return;
+  // The person gets no letter and the loop goes on without a word; only
+  // standard error tells who was left out.
+  if (text == nullptr) {
+    return report("the text file " + state_.text_file_name +
+                  " could not be opened again: no letter for " + state_.person_line);
+  }
   const std::string name = free_letter_name();
   if (name.empty()) return fail(outbox_failure());
   std::string failure;
@@ -251,12 +256,15 @@ std::string LetterWriter::outbox_failure() {
          " cannot be used: " + files_.directory_failure(state_.outbox);
 }
 
+void LetterWriter::report(const std::string& reason) {
+  if (reason == reported_) return;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+               platform::cp1252_to_utf8(reason).c_str());
+  reported_ = reason;
+}
+
 void LetterWriter::fail(const std::string& reason) {
-  if (reason != reported_) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 platform::cp1252_to_utf8(reason).c_str());
-    reported_ = reason;
-  }
+  report(reason);
   prompts_.say_prompt("PCFALESP", 1);
   state_.text_file_name.clear();
 }

@@ -67,7 +67,8 @@ class LetterWriter {
   // before it gets its name; on any failure nothing of it stays in the
   // outbox, the reason goes to standard error (once for a reason that
   // repeats), "Faltou espaço no disco" is said and the text file name is
-  // emptied, which ends the letter loop.
+  // emptied, which ends the letter loop. A text file that no longer opens
+  // only costs this person's letter, with a line on standard error.
   void write_letter();
   // Makes the names of the letters written so far last through a power
   // failure (their contents are on the disk once each is named); a failure
@@ -81,6 +82,8 @@ class LetterWriter {
   std::string publish(platform::PendingFile& letter, std::string name);
   // Why the outbox cannot be entered.
   std::string outbox_failure();
+  // Writes the reason on standard error, unless it was the last one told.
+  void report(const std::string& reason);
   void fail(const std::string& reason);
 
   RunState& state_;

@@ -122,6 +122,12 @@ void LetterPreparer::letter_loop() {
     writer_.write_letter();
     ++state_.letters_written;
   }
+  // The dialogue says nothing of it; standard error tells who was left out.
+  if (list_->failed()) {
+    std::fprintf(stderr, "%s: the list %s could not be read to its end: no letters for the rest\n",
+                 program_invocation_short_name,
+                 platform::cp1252_to_utf8(state_.list_file_name).c_str());
+  }
   writer_.finish();
 }
 

@@ -22,7 +22,8 @@ bool ExceptionTable::load(platform::FileSystem& files, const std::string& path) 
   // Ordinal order, byte by byte as unsigned: std::string compares so.
   std::sort(entries_.begin(), entries_.end(),
             [](const palavra_alias& a, const palavra_alias& b) { return a.palavra < b.palavra; });
-  return true;
+  // A read error leaves the table incomplete: it is not used.
+  return !file->failed();
 }
 
 const palavra_alias* ExceptionTable::search(const std::string& word) const {
@@ -64,7 +65,7 @@ bool AbbreviationTable::load(platform::FileSystem& files, const std::string& pat
     }
     entries_.push_back(std::move(entry));
   }
-  return true;
+  return !file->failed();
 }
 
 std::string AbbreviationTable::find(const std::string& word) const {

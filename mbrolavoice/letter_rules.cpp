@@ -251,7 +251,8 @@ bool LetterRules::load(platform::FileSystem& files, const std::string& path) {
     if (line.empty() || line.front() == ';') continue;
     add(parse_rule(line));
   }
-  return true;
+  // A read error leaves the rules incomplete: they are not used.
+  return !file->failed();
 }
 
 void LetterRules::release() {

@@ -21,6 +21,9 @@ const std::string kPrefix =
     "dia: ";
 const std::string kWrongPhoneme = kPrefix + "fonema errado: ";
 const std::string kWrongKey = kPrefix + "chave errada: ";
+const std::string kNotFound =
+    "Configura\xE7\xE3o da pros\xF3"
+    "dia n\xE3o foi achada";
 
 const std::string kDurationRange =
     kPrefix + "dura\xE7\xE3o fora de 0 a " + std::to_string(kLongestPhoneme) + " ms: ";
@@ -103,19 +106,23 @@ bool Prosody::load(platform::FileSystem& files, const std::string& path,
   for (int s = 0; s < 3; ++s) {
     const std::unique_ptr<platform::InputFile> file = files.open_read(path);
     if (file == nullptr) {
-      message(
-          "Configura\xE7\xE3o da pros\xF3"
-          "dia n\xE3o foi achada");
+      message(kNotFound);
       return false;
     }
     std::string line;
     bool found = false;
     while (!found && file->read_line(line)) found = trimmed(line) == header_of(s);
+    const bool read = found && read_section(*file, static_cast<Section>(s), message);
+    if (file->failed()) {
+      // A file that could not be read to its end counts as one not found.
+      message(kNotFound);
+      return false;
+    }
     if (!found) {
       message(absent[s]);
       return false;
     }
-    if (!read_section(*file, static_cast<Section>(s), message)) return false;
+    if (!read) return false;
     if (s == 1) {
       std::sort(keys_.begin(), keys_.end(),
                 [](const TChave& a, const TChave& b) { return a.palavra < b.palavra; });
@@ -132,7 +139,7 @@ bool Prosody::read_section(platform::InputFile& file, Section section,
     if (line.empty() || line.front() == ';' || line.front() == '*') continue;
     if (!read_line(section, line, message)) return false;
   }
-  return true;
+  return !file.failed();
 }
 
 bool Prosody::read_line(Section section, const std::string& line, const ProsodyMessage& message) {

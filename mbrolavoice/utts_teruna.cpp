@@ -27,6 +27,13 @@ std::string or_default(std::string value, const char* fallback) {
   return value.empty() ? fallback : value;
 }
 
+// The directory a file is in ("." for a bare name).
+std::string directory_of(const std::string& path) {
+  const size_t separator = path.rfind(platform::kPathSeparator);
+  if (separator == std::string::npos) return ".";
+  return separator == 0 ? std::string(1, platform::kPathSeparator) : path.substr(0, separator);
+}
+
 std::string wave_header(uint32_t data_bytes) {
   std::string header(audio::kWaveHeaderSize, '\0');
   audio::build_wave_header(reinterpret_cast<uint8_t*>(header.data()), data_bytes, kSamplesPerSecond,
@@ -167,25 +174,36 @@ bool TerunaVoice::open_output_file() {
     set_error(kOutputError);
     output_->close();
     output_.reset();
+    // Not left behind as a WAV without its header.
+    services_.platform.files.remove(output_wave_file_);
     return false;
   }
   return true;
 }
 
-// The file is written from its start once more with the header of its
-// final size: the file system offers no writing in place.
+// The file is written once more with the header of its final size: the
+// file system offers no writing in place. The new file is complete beside
+// the old one before it takes the old one's place, so that a failure on
+// the way costs no audio: when the new one cannot be made, the old one
+// stays, its audio whole and only its header's sizes left at 0.
 void TerunaVoice::finish_output_file() {
   output_->close();
   output_.reset();
   platform::FileSystem& files = services_.platform.files;
   std::string data;
-  if (const std::unique_ptr<platform::InputFile> in = files.open_read(output_path_)) {
-    std::vector<char> chunk(1 << 16);
-    while (const size_t n = in->read(chunk.data(), chunk.size())) data.append(chunk.data(), n);
-  }
-  if (data.size() < audio::kWaveHeaderSize) return;
+  const std::unique_ptr<platform::InputFile> in = files.open_read(output_path_);
+  if (in == nullptr) return;
+  std::vector<char> chunk(1 << 16);
+  while (const size_t n = in->read(chunk.data(), chunk.size())) data.append(chunk.data(), n);
+  if (in->failed() || data.size() < audio::kWaveHeaderSize) return;
   const auto data_bytes = static_cast<uint32_t>(data.size() - audio::kWaveHeaderSize);
   data.replace(0, audio::kWaveHeaderSize, wave_header(data_bytes));
+  std::string failure;
+  const std::unique_ptr<platform::PendingFile> finished =
+      files.create_pending(directory_of(output_path_), failure);
+  if (finished == nullptr || !finished->write(data) || !files.remove(output_path_)) return;
+  if (finished->publish(output_path_) == platform::PendingFile::Result::kDone) return;
+  // The old file is gone: the audio is written under its name directly.
   if (const std::unique_ptr<platform::OutputFile> out = files.create_or_truncate(output_path_)) {
     out->write(data);
     out->close();

@@ -29,7 +29,7 @@ bool TranslatorExceptions::load(platform::FileSystem& files, const std::string& 
   std::sort(entries_.begin(), entries_.end(),
             [](const PalavraAlias& a, const PalavraAlias& b) { return a.word < b.word; });
   build_index();
-  return true;
+  return !file->failed();
 }
 
 void TranslatorExceptions::build_index() {

@@ -53,7 +53,8 @@ bool RuleLists::load(platform::FileSystem& files, const std::string& path) {
   while (count < kCapacity && file->read_line(line)) {
     if (add(cut_rule_line(line))) ++count;
   }
-  return true;
+  // A read error leaves the rules incomplete: they are not used.
+  return !file->failed();
 }
 
 void RuleLists::release() {

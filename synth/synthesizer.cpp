@@ -19,7 +19,7 @@ std::string file_problem(platform::FileSystem& files, const char* what, const st
   return std::string("the ") + what + " " + path + (there ? " cannot be read" : " is missing");
 }
 
-// Which file of the voice database did not open.
+// Which file of the voice database did not open, or could not be read.
 std::string database_problem(platform::FileSystem& files, const std::string& directory,
                              const std::string& name) {
   if (name.empty()) return "no voice database is named";
@@ -30,7 +30,10 @@ std::string database_problem(platform::FileSystem& files, const std::string& dir
   if (file->size() > UnitIndex::kLargestFileSize) {
     return "the unit index " + index + " is larger than an index can be";
   }
-  return file_problem(files, "unit data file", base + ".DIF");
+  const std::string data = base + ".DIF";
+  // With the data file there, it was the index that could not be read whole.
+  if (files.can_open_for_reading(data)) return "the unit index " + index + " cannot be read";
+  return file_problem(files, "unit data file", data);
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 namespace zorave::synth {
 namespace {
 
-// The whole index file; nothing when it does not open or is larger than an
-// index can be, which is refused before anything is read.
+// The whole index file; nothing when it does not open, is larger than an
+// index can be (refused before anything is read) or cannot be read whole.
 std::optional<std::vector<uint8_t>> read_index_file(platform::FileSystem& files,
                                                     const std::string& path) {
   const std::unique_ptr<platform::RandomAccessFile> file = files.open_random_access(path);
   if (file == nullptr || file->size() > UnitIndex::kLargestFileSize) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(file->size()));
-  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  if (file->read_at(0, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
 }
 

@@ -30,14 +30,19 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
       keyboard_(clock_, events_, std::move(options.keys)),
       audio_(options.audio ? options.audio(events_) : nullptr),
       machine_libraries_(std::move(options.libraries)),
+      faults_(std::move(options.faults)),
+      faulty_files_(faults_ ? std::make_unique<FaultInjectingFileSystem>(files_, *faults_)
+                            : nullptr),
+      faulty_wave_out_(faults_ ? std::make_unique<FaultInjectingWaveOut>(device(), *faults_)
+                               : nullptr),
       platform_{events_,
                 clock_,
                 window_,
-                files_,
+                chosen_files(),
                 profile_,
                 process_,
                 audio_ ? audio_->tone() : tone_,
-                audio_ ? audio_->wave_out() : wave_out_,
+                chosen_wave_out(),
                 shell_,
                 machine_libraries_ ? *machine_libraries_ : libraries_,
                 registry_,
@@ -57,6 +62,21 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
     wave_out_.set_listener(recorder_.get());
     process_.at_end([this, path = options.audio_out] { write_audio(path); });
   }
+}
+
+WaveOut& VirtualPlatform::device() {
+  if (audio_) return audio_->wave_out();
+  return wave_out_;
+}
+
+FileSystem& VirtualPlatform::chosen_files() {
+  if (faulty_files_) return *faulty_files_;
+  return files_;
+}
+
+WaveOut& VirtualPlatform::chosen_wave_out() {
+  if (faulty_wave_out_) return *faulty_wave_out_;
+  return device();
 }
 
 void VirtualPlatform::write_screen(const std::string& path) const {

@@ -13,7 +13,10 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
 #include "platform/virtual/audio_recording.h"
+#include "platform/virtual/fault_injecting_files.h"
+#include "platform/virtual/fault_injecting_wave_out.h"
 #include "platform/virtual/key_script.h"
+#include "platform/virtual/operation_faults.h"
 #include "platform/virtual/scripted_keyboard.h"
 #include "platform/virtual/virtual_clock.h"
 #include "platform/virtual/virtual_events.h"
@@ -79,6 +82,11 @@ struct VirtualOptions {
   // (a headless run of a program loads the libraries an installation
   // has); empty: the table, which tests fill.
   std::shared_ptr<Libraries> libraries;
+  // When set, every file and device operation of the run is counted there,
+  // and the one it names fails (the files and the wave-out device of the
+  // platform go through its fault injectors); empty: nothing is counted
+  // and nothing fails.
+  std::shared_ptr<OperationFaults> faults;
 };
 
 class VirtualPlatform {
@@ -104,10 +112,19 @@ class VirtualPlatform {
   Installation& installation() {
     return machine_installation_ ? *machine_installation_ : installation_;
   }
+  // The count of operations and the failure of a run with faults; null
+  // without.
+  OperationFaults* faults() { return faults_.get(); }
 
  private:
   void write_screen(const std::string& path) const;
   void write_audio(const std::string& path);
+  // The wave-out device of the chosen audio driver.
+  WaveOut& device();
+  // The services the platform hands out: the fault injectors when the run
+  // has faults, else the files and the device themselves.
+  FileSystem& chosen_files();
+  WaveOut& chosen_wave_out();
 
   VirtualClock clock_;
   VirtualEvents events_;
@@ -129,6 +146,9 @@ class VirtualPlatform {
   VirtualMessageBox message_box_;
   std::unique_ptr<AudioDriver> audio_;
   std::shared_ptr<Libraries> machine_libraries_;
+  std::shared_ptr<OperationFaults> faults_;
+  std::unique_ptr<FaultInjectingFileSystem> faulty_files_;
+  std::unique_ptr<FaultInjectingWaveOut> faulty_wave_out_;
   Platform platform_;
 };
 

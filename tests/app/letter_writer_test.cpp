@@ -307,7 +307,12 @@ TEST_F(LetterWriterTest, TrailingSeparatorGivesTheSameNames) {
 
 TEST_F(LetterWriterTest, MissingTextFileWritesNothingAndSaysNothing) {
   state_.text_file_name = dir_ / "sumiu.txt";
+  ::testing::internal::CaptureStderr();
   write_for("a@b");
+  // Only standard error tells who got no letter.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": the text file " + dir_ / "sumiu.txt" +
+                " could not be opened again: no letter for a@b\n");
   EXPECT_TRUE(outbox_names().empty());
   EXPECT_EQ(screen().find("Faltou"), std::string::npos);
   EXPECT_FALSE(state_.text_file_name.empty());

@@ -5,6 +5,7 @@
 
 #include "mbrolavoice/utts_teruna.h"
 #include "platform/posix/posix_libraries.h"
+#include "riff/little_endian.h"
 #include "riff/wave_format.h"
 #include "tests/mbrolavoice/fixtures/test_mbrola.h"
 #include "tests/support/family_fixture.h"
@@ -16,6 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 namespace tm = testing::mbrola;
+using platform::OperationFaults;
 
 // Rules and prosody that make the word casa k >a ¨z a with the pattern 573.
 void write_voice_data(const testing::TempDir& dir, const std::string& base = "portug") {
@@ -39,12 +41,14 @@ class VoiceTest : public ::testing::Test {
     write_voice_data(dir_);
     make("[TERUNATTS]\nDIR=" + dir_ / "voz" + "\n");
   }
-  void make(const std::string& settings, tm::Control control = {}) {
+  void make(const std::string& settings, tm::Control control = {},
+            std::shared_ptr<platform::OperationFaults> faults = nullptr) {
     engine_.reset();
     family_.reset();
     testing::write_installation(dir_, settings);
     testing::FamilySetup setup;
     setup.system_directory = dir_ / "sys";
+    setup.faults = std::move(faults);
     family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
     tm::control() = std::move(control);
     simulation().libraries().add(kMbrolaLibraryName, tm::symbols());
@@ -324,6 +328,60 @@ TEST_F(VoiceTest, TheOutputFileIsAWaveOfWhatWasSpoken) {
 
   EXPECT_FALSE(engine_->open(0, 0, 0, dir_ / "no/such/dir/x.wav"));
   EXPECT_EQ(voice().last_voice_error(), "");
+}
+
+// Every file operation of the start is needed: whichever fails, the voice
+// does not start and leaves no output file. Once all is spoken, no failure
+// in finishing the output file costs its audio: the file keeps every byte,
+// with its header finished or still the one written first.
+TEST_F(VoiceTest, AFailingFileOperationStopsTheStartOrKeepsTheAudio) {
+  const std::string path = dir_ / "saida.wav";
+  struct Run {
+    bool started = false;
+    uint64_t after_start = 0;
+    uint64_t operations = 0;
+    std::optional<OperationFaults::Failure> failure;
+    std::string wave;
+  };
+  const auto run = [&](uint64_t failing) {
+    const auto faults = std::make_shared<OperationFaults>(failing);
+    make("[TERUNATTS]\nDIR=" + dir_ / "voz" + "\n", {}, faults);
+    Run r;
+    r.started = engine_->open(0, 0, 0, path);
+    r.after_start = faults->count();
+    if (r.started) {
+      voice().speak_with_voice("casa casa");
+      engine_->close();
+    }
+    r.operations = faults->count();
+    r.failure = faults->failure();
+    if (std::filesystem::exists(path)) r.wave = testing::read_file(path);
+    std::filesystem::remove(path);
+    return r;
+  };
+  const Run clean = run(0);
+  ASSERT_TRUE(clean.started);
+  ASSERT_EQ(clean.wave.size(), 44u + 2 * 316 * 32);
+  for (uint64_t failing = 1; failing <= clean.operations; ++failing) {
+    SCOPED_TRACE(failing);
+    const Run r = run(failing);
+    ASSERT_TRUE(r.failure.has_value());
+    if (failing <= clean.after_start) {
+      EXPECT_FALSE(r.started);
+      EXPECT_TRUE(r.wave.empty()) << r.wave.size();
+      continue;
+    }
+    ASSERT_GE(r.wave.size(), 44u);
+    const uint32_t data_size = riff::read_u32(reinterpret_cast<const uint8_t*>(r.wave.data()) + 40);
+    const bool whole = data_size == r.wave.size() - 44;
+    // A write of audio that fails loses that audio, and speaking says so.
+    if (r.failure->operation == platform::Operation::kWrite && r.failure->target == path) {
+      EXPECT_TRUE(whole);
+      continue;
+    }
+    EXPECT_EQ(r.wave.size(), clean.wave.size());
+    EXPECT_TRUE(whole || data_size == 0) << data_size;
+  }
 }
 
 TEST_F(VoiceTest, AKeyStopsTheVoice) {

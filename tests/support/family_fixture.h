@@ -25,6 +25,31 @@ struct FamilySetup {
   app::EngineBackends engine_backends;
   // Stand-ins for the virtual platform's services; nullptr keeps its own.
   platform::Shell* shell = nullptr;
+  // Counts the file and device operations and fails the one it names;
+  // empty: no faults.
+  std::shared_ptr<platform::OperationFaults> faults;
+  // Virtual time past which the program counts as hung: its next sleep
+  // ends the body of `end_code`; empty: no limit.
+  std::optional<uint64_t> deadline_ms;
+};
+
+// The clock of a family with a deadline: a sleep that would go past it
+// throws OutOfTime instead.
+class DeadlineClock : public platform::Clock {
+ public:
+  struct OutOfTime {};
+  DeadlineClock(platform::Clock& clock, uint64_t deadline_ms)
+      : clock_(clock), deadline_ms_(deadline_ms) {}
+  void sleep(uint32_t milliseconds) override {
+    if (clock_.elapsed_ms() + milliseconds > deadline_ms_) throw OutOfTime{};
+    clock_.sleep(milliseconds);
+  }
+  uint64_t elapsed_ms() const override { return clock_.elapsed_ms(); }
+  platform::DateTime local_time() const override { return clock_.local_time(); }
+
+ private:
+  platform::Clock& clock_;
+  uint64_t deadline_ms_;
 };
 
 // Passes every operation to an engine the test keeps, so that the test can
@@ -62,12 +87,18 @@ class VirtualFamily {
     options.system_directory = setup.system_directory;
     options.family_directory = setup.family_directory;
     options.start = setup.start;
+    options.faults = std::move(setup.faults);
     simulation_ = std::make_unique<platform::VirtualPlatform>(std::move(options));
     // Tests look at what the family made heard.
     simulation_->wave_out().keep_played = true;
     const platform::Platform& own = simulation_->platform();
-    platform_ = std::make_unique<platform::Platform>(platform::with_service<platform::Shell>(
-        own, setup.shell != nullptr ? *setup.shell : own.shell));
+    const platform::Platform with_shell = platform::with_service<platform::Shell>(
+        own, setup.shell != nullptr ? *setup.shell : own.shell);
+    if (setup.deadline_ms) {
+      deadline_clock_ = std::make_unique<DeadlineClock>(own.clock, *setup.deadline_ms);
+    }
+    platform_ = std::make_unique<platform::Platform>(platform::with_service<platform::Clock>(
+        with_shell, deadline_clock_ ? *deadline_clock_ : own.clock));
     app::FamilyOptions family_options;
     family_options.sound_log = setup.sound_log;
     family_options.engine_backends = std::move(setup.engine_backends);
@@ -85,19 +116,25 @@ class VirtualFamily {
   app::Family& family() { return *family_; }
   app::Family* operator->() { return family_.get(); }
 
-  // The exit code the body ends the program with, or -1 when it returns.
+  static constexpr int kReturned = -1;
+  static constexpr int kOutOfTime = -2;
+  // The exit code the body ends the program with; kReturned when it
+  // returns, kOutOfTime when it passes the deadline.
   template <typename Body>
   int end_code(const Body& body) {
     try {
       body();
     } catch (const platform::ProgramEnded& ended) {
       return ended.exit_code;
+    } catch (const DeadlineClock::OutOfTime&) {
+      return kOutOfTime;
     }
-    return -1;
+    return kReturned;
   }
 
  private:
   std::unique_ptr<platform::VirtualPlatform> simulation_;
+  std::unique_ptr<DeadlineClock> deadline_clock_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<app::Family> family_;
 };

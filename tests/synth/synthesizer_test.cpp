@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/virtual/fault_injecting_files.h"
 #include "tests/synth/synth_fixture.h"
 
 namespace zorave::synth::testing {
@@ -140,6 +141,31 @@ TEST_F(SynthesizerTest, DirectoriesMustBeNamedAndExist) {
     EXPECT_EQ(synthesizer().start_synthesizer(c.directories), c.code) << c.what;
     EXPECT_EQ(synthesizer().start_failure().empty(), c.code == 0) << c.what;
   }
+}
+
+// Every file operation of the start is needed: whichever one fails, the
+// synthesizer does not start with a database or translator file read only
+// in part, and says why.
+TEST_F(SynthesizerTest, AnyFailingFileOperationStopsTheStart) {
+  standard_setup(kUnits);
+  write_translator_files("(C)=k\n(A)=a\n", "casa=cas\nsala=sal\n");
+  const auto start_failing = [&](uint64_t failing) {
+    platform::OperationFaults faults(failing);
+    platform::FaultInjectingFileSystem files(files_, faults);
+    Synthesizer synthesizer({files, output_});
+    synthesizer.apply_synthesizer_settings(settings_);
+    const int code = synthesizer.start_synthesizer(directories());
+    if (failing == 0) return std::make_pair(code, faults.count());
+    EXPECT_NE(code, 0) << failing;
+    EXPECT_NE(synthesizer.start_failure().find("cannot be read"), std::string::npos)
+        << failing << ": " << synthesizer.start_failure();
+    return std::make_pair(code, faults.count());
+  };
+  const auto [code, operations] = start_failing(0);
+  ASSERT_EQ(code, 0);
+  // The index, the data file, and three reads of each translator file.
+  EXPECT_EQ(operations, 11u);
+  for (uint64_t failing = 1; failing <= operations; ++failing) start_failing(failing);
 }
 
 TEST_F(SynthesizerTest, TranslatesThroughTheLoadedFiles) {

@@ -1,10 +1,11 @@
 // The window "virtual": the simulation the tests run on, in virtual time,
 // with a scripted keyboard, a recorded screen and, unless another audio
-// driver is given, its own recording sound devices.
+// driver is given, its own recording sound devices. The scripted keyboard
+// takes the settings' second combinations as the desktop's keyboards do.
 #include "app/drivers/window_drivers.h"
+#include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_libraries.h"
 #include "platform/posix/posix_process.h"
-#include "platform/posix/posix_installation.h"
 #include "platform/virtual/key_script.h"
 #include "platform/virtual/virtual_platform.h"
 
@@ -31,7 +32,7 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& e
   // it would on the desktop; only the tests answer from a table.
   options.libraries =
       std::make_shared<platform::PosixLibraries>(options.installation->library_directory());
-  return hold(std::make_unique<platform::VirtualPlatform>(std::move(options)));
+  return hold(with_second_keys(std::make_unique<platform::VirtualPlatform>(std::move(options))));
 }
 
 }  // namespace

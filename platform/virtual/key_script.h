@@ -16,7 +16,9 @@
 //   {+N}    delivers the next key N virtual milliseconds after the one before
 //           it, instead of when the program waits for input with nothing due
 // Names are matched without regard to case, except that a single-character
-// key is that very character.
+// key is that very character. A script names the keys pressed: the keyboard
+// that types it delivers a second combination (such as {Shift+Alt+F9}) as
+// the key it stands for, as on the desktop.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "platform/virtual/scripted_keyboard.h"
 
+#include "platform/key_messages.h"
+
 namespace zorave::platform {
 
 ScriptedKeyboard::ScriptedKeyboard(VirtualClock& clock, EventQueue& events,
@@ -24,13 +26,25 @@ bool ScriptedKeyboard::on_idle() {
 }
 
 void ScriptedKeyboard::deliver_next() {
-  for (const Message& message : keys_[next_].messages) {
+  for (const Message& typed : keys_[next_].messages) {
+    const Message message = as_delivered(typed);
     if (observer_) observer_(message);
     events_.post(message);
   }
   ++next_;
   next_scheduled_ = false;
   schedule_if_delayed();
+}
+
+// A key's down and up messages with the key a second combination stands
+// for; a key-down is a system key or not as that key is.
+Message ScriptedKeyboard::as_delivered(const Message& typed) const {
+  const bool down = typed.type == MessageType::KeyDown || typed.type == MessageType::SysKeyDown;
+  if (!down && typed.type != MessageType::KeyUp) return typed;
+  const KeyCombination pressed{static_cast<uint16_t>(typed.code), typed.modifiers};
+  const KeyCombination key = second_keys_.original_of(pressed);
+  if (key == pressed) return typed;
+  return down ? key_down_message(key.code, key.modifiers) : key_up_message(key.code, key.modifiers);
 }
 
 void ScriptedKeyboard::schedule_if_delayed() {

@@ -108,6 +108,8 @@ class VirtualPlatform {
   VirtualLibraries& libraries() { return libraries_; }
   VirtualRegistry& registry() { return registry_; }
   VirtualMessageBox& message_box() { return message_box_; }
+  // The scripted keyboard's second combinations, as the desktop's take them.
+  void set_second_keys(SecondKeys keys) { keyboard_.set_second_keys(std::move(keys)); }
   // The layout of the options, or the installation given in its place.
   Installation& installation() {
     return machine_installation_ ? *machine_installation_ : installation_;

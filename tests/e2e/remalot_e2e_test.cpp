@@ -93,6 +93,36 @@ TEST(RemalotEndToEnd, ABlankSenderIsSaidAndTheLettersAreStillWritten) {
   EXPECT_TRUE(read_file(dir / "saida/3.CPR").starts_with("MAIL FROM:<>\r\n"));
 }
 
+// A key script types the second combinations of the keys the desktop keeps
+// as a user types them: Shift+Alt+F9 by default, or the combination the
+// settings name, starts the screen review (its beep, then Ctrl+K says the
+// row and the column); with another one named, or none, Shift+Alt+F9 does
+// nothing and Escape leaves the dialogue.
+TEST(RemalotEndToEnd, ASecondCombinationInAScriptStartsTheScreenReview) {
+  struct Case {
+    std::string setting;
+    std::string key;
+    bool reviews;
+  };
+  const std::vector<Case> cases = {
+      {"", "{Shift+Alt+F9}", true},
+      {"REVISAOTELA=Ctrl+Shift+F8", "{Ctrl+Shift+F8}", true},
+      {"REVISAOTELA=Ctrl+Shift+F8", "{Shift+Alt+F9}", false},
+      {"REVISAOTELA=", "{Shift+Alt+F9}", false},
+  };
+  // Ctrl+Alt+F9 reaches the editor as the console's key 0 102.
+  const std::regex review("key 102\n[0-9]+ beep\n[0-9]+ key 11\n[0-9]+ words quatro\n");
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    fixture_copy(dir, {{"\\[TRADUTOR\\]", "[TECLADO]\n" + c.setting + "\n\n[TRADUTOR]"}});
+    dir.write("keys.txt", c.key + "{Ctrl+K}{Esc}");
+    EXPECT_EQ(run_remalot(dir, dir / "errors.txt"), 0);
+    const std::string heard = read_file(dir / "sound.log");
+    EXPECT_EQ(std::regex_search(heard, review), c.reviews) << c.setting << " " << c.key << "\n"
+                                                           << heard;
+  }
+}
+
 // An outbox the letters cannot go to is told on standard error with the
 // system's reason; the spoken text is the program's own.
 void expect_outbox_failure(const std::string& outbox, mode_t mode, const std::string& told) {

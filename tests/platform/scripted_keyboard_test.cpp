@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/posix/private_profile.h"
 #include "platform/virtual/virtual_wave_out.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
 namespace {
+
+std::string described(MessageType type, uint32_t code, uint8_t modifiers) {
+  return std::to_string(static_cast<int>(type)) + " " + std::to_string(code) + " " +
+         std::to_string(modifiers);
+}
 
 class ScriptedKeyboardTest : public ::testing::Test {
  protected:
@@ -30,6 +38,19 @@ class ScriptedKeyboardTest : public ::testing::Test {
         if (message.type == MessageType::KeyDown) return message.code;
       }
     }
+  }
+
+  // The type, key and modifiers of every message the script delivers.
+  std::vector<std::string> delivered() {
+    std::vector<std::string> messages;
+    while (!keyboard_->finished()) {
+      keyboard_->on_idle();
+      Message message;
+      while (events_.peek(message)) {
+        messages.push_back(described(message.type, message.code, message.modifiers));
+      }
+    }
+    return messages;
   }
 
   // Starts a sound of `ms` milliseconds (8-bit mono at 8000 bytes a second).
@@ -71,6 +92,35 @@ TEST_F(ScriptedKeyboardTest, AnUncutSoundStillHoldsAnUndelayedKeyUntilItEnds) {
   play(250);
   next_key();
   EXPECT_EQ(clock_.elapsed_ms(), 250u);
+}
+
+// A script types what a user types: a second combination arrives as the
+// key it stands for (a key-down, not a system key), and its key-up too;
+// the settings choose the combinations.
+TEST_F(ScriptedKeyboardTest, SecondCombinationsArriveAsTheKeysTheyStandFor) {
+  const auto message = [](MessageType type, int function_key, int modifiers) {
+    return described(type, key::function_key(function_key), static_cast<uint8_t>(modifiers));
+  };
+  using enum MessageType;
+  const std::string script = "{Shift+Alt+F9}{down:Shift+Alt+F11}{up:Shift+Alt+F11}{Ctrl+Shift+F8}";
+
+  type(script);
+  EXPECT_EQ(delivered(),
+            (std::vector<std::string>{
+                message(KeyDown, 9, kCtrl | kAlt), message(KeyUp, 9, kCtrl | kAlt),
+                message(KeyDown, 11, kCtrl | kAlt), message(KeyUp, 11, kCtrl | kAlt),
+                message(KeyDown, 8, kCtrl | kShift), message(KeyUp, 8, kCtrl | kShift)}));
+
+  const testing::TempDir dir;
+  dir.write("CONFIG.INI", "[TECLADO]\nREVISAOTELA=Ctrl+Shift+F8\nMODOBRAILLE=\n");
+  PrivateProfile profile(dir.path());
+  type(script);
+  keyboard_->set_second_keys(SecondKeys::read(profile, "CONFIG.INI"));
+  EXPECT_EQ(delivered(),
+            (std::vector<std::string>{
+                message(SysKeyDown, 9, kShift | kAlt), message(KeyUp, 9, kShift | kAlt),
+                message(SysKeyDown, 11, kShift | kAlt), message(KeyUp, 11, kShift | kAlt),
+                message(KeyDown, 9, kCtrl | kAlt), message(KeyUp, 9, kCtrl | kAlt)}));
 }
 
 TEST(VirtualClock, ACancelledEventNeitherRunsNorMovesTime) {

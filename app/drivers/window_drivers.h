@@ -57,8 +57,9 @@ std::unique_ptr<PlatformParts> hold(std::unique_ptr<Kind> kind) {
   return std::make_unique<HeldParts<Kind>>(std::move(kind));
 }
 
-// The keyboards of the desktop and the terminal take the second
-// combinations of the keys the desktop keeps, as the settings name them.
+// Every keyboard (the desktop's, the terminal's and the key scripts') takes
+// the second combinations of the keys the desktop keeps, as the settings
+// name them.
 template <typename Kind>
 std::unique_ptr<Kind> with_second_keys(std::unique_ptr<Kind> kind) {
   kind->set_second_keys(

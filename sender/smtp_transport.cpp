@@ -14,6 +14,10 @@ struct Replies {
   std::string current;
   std::string last;
   int last_code = 0;
+  // The first reply of the transfer that refused something (4xx or 5xx):
+  // libcurl's QUIT after it brings a reply of its own.
+  std::string refusal;
+  int refusal_code = 0;
   bool transaction_begun = false;
   bool eight_bit = false;
 
@@ -21,6 +25,8 @@ struct Replies {
     current.clear();
     last.clear();
     last_code = 0;
+    refusal.clear();
+    refusal_code = 0;
     transaction_begun = false;
   }
 
@@ -35,6 +41,10 @@ struct Replies {
     last = std::move(current);
     current.clear();
     last_code = std::atoi(std::string(line.substr(0, 3)).c_str());
+    if (last_code >= 400 && refusal_code == 0) {
+      refusal = last;
+      refusal_code = last_code;
+    }
   }
 
   // The client's own lines are looked at for what they begin, never kept:
@@ -99,7 +109,7 @@ struct SmtpTransport::Session {
 
   // Why the transfer failed, in the server's words when it said any.
   std::string failure(CURLcode code) const {
-    if (!replies.last.empty() && replies.last_code >= 400) return replies.last;
+    if (replies.refusal_code != 0) return replies.refusal;
     std::string text = error[0] != '\0' ? error : curl_easy_strerror(code);
     if (!replies.last.empty()) text += " (the server said last: " + replies.last + ")";
     return text;
@@ -177,7 +187,7 @@ Delivery SmtpTransport::deliver(std::string_view sender, std::string_view recipi
     return delivery;
   }
   delivery.reply = session.failure(code);
-  const int reply_code = session.replies.last_code;
+  const int reply_code = session.replies.refusal_code;
   if (!session.replies.transaction_begun || reply_code < 400) {
     // Before the transaction (connection, TLS, AUTH), or no reply to it:
     // the way out failed, and a message may or may not have gone.

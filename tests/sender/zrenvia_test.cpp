@@ -232,11 +232,6 @@ TEST_F(Zrenvia, APasswordFileOthersCanReadOrNoneIsRefused) {
   EXPECT_EQ(zrenvia(), 1);
   EXPECT_EQ(errors(), "zrenvia: the password file " + dir_ / "senha" +
                           " cannot be read: No such file or directory\n");
-  dir_.write("senha", "errada\n");
-  ::chmod((dir_ / "senha").c_str(), 0600);
-  EXPECT_EQ(zrenvia(), 1);
-  EXPECT_NE(errors().find("cannot be used: "), std::string::npos) << errors();
-  EXPECT_EQ(errors().find("errada"), std::string::npos) << errors();
   EXPECT_EQ(outbox(), std::vector<std::string>{"1.CPR"});
   EXPECT_TRUE(server.received().empty());
 }

@@ -21,6 +21,7 @@ struct ServerOptions {
   std::string key;
   std::string user;  // with the password: AUTH, required
   std::string password;
+  bool seven_bit = false;  // 8BITMIME is not announced
 };
 
 class SmtpServer {
@@ -39,6 +40,7 @@ class SmtpServer {
       run.arguments.insert(run.arguments.end(),
                            {"--user", options.user, "--password", options.password});
     }
+    if (options.seven_bit) run.arguments.push_back("--seven-bit");
     run.environment = {"ZORAVE_SYSDIR"};
     child_ = start(run);
     // The server writes its port once it listens.

@@ -9,7 +9,7 @@ With --cert and --key it offers STARTTLS and requires it; with --user and
 --password it requires AUTH. A recipient's local part chooses a fault:
 "recusa..." is refused with 550, "espera..." gets 451 the first time it is
 named and is taken after, "corta..." has the connection closed during DATA
-without a reply.
+without a reply. With --seven-bit the server does not announce 8BITMIME.
 """
 import argparse
 import asyncio
@@ -21,10 +21,17 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Handler:
-    def __init__(self, store):
+    def __init__(self, store, seven_bit):
         self.store = store
+        self.seven_bit = seven_bit
         self.numbers = itertools.count(1)
         self.delayed = set()
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if self.seven_bit:
+            responses = [r for r in responses if r != "250-8BITMIME"]
+        return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         local = address.split("@")[0].lower()
@@ -58,9 +65,10 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--user")
     parser.add_argument("--password")
+    parser.add_argument("--seven-bit", action="store_true")
     options = parser.parse_args()
 
-    handler = Handler(options.store)
+    handler = Handler(options.store, options.seven_bit)
     tls = None
     if options.cert:
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

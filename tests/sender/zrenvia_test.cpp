@@ -258,6 +258,56 @@ TEST_F(Zrenvia, TheSendmailInterfaceTakesTheSameMessage) {
       << read_file(dir_ / "devolvidas/2.CPR.txt");
 }
 
+TEST_F(Zrenvia, AServerWithoutEightBitMimeGetsTheBodyAsQuotedPrintable) {
+  testing::ServerOptions options;
+  options.seven_bit = true;
+  SmtpServer server(dir_, options);
+  settings("ENVIO=smtp\nSERVIDORSMTP=127.0.0.1\nSEGURANCASMTP=nenhuma\nPORTASMTP=" +
+           std::to_string(server.port()) + "\n");
+  dir_.write("saida/1.CPR", letter("bia@exemplo.br", "A reuni\xC3\xA3o = amanh\xC3\xA3\r\n"));
+  dir_.write("saida/2.CPR", letter("ana@exemplo.br"));
+  EXPECT_EQ(zrenvia(), 0) << errors();
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_TRUE(
+      received[0].data.ends_with("Content-Type: text/plain; charset=utf-8\r\n"
+                                 "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                                 "A reuni=C3=A3o =3D amanh=C3=A3\r\n"))
+      << received[0].data;
+  // An ASCII body still goes as it is.
+  EXPECT_EQ(without_id(received[1].data), received_message("ana@exemplo.br"));
+}
+
+TEST_F(Zrenvia, TwoSendersAtOnceSendEveryLetterOnce) {
+  SmtpServer server(dir_);
+  settings("ENVIO=smtp\nSERVIDORSMTP=127.0.0.1\nSEGURANCASMTP=nenhuma\nPORTASMTP=" +
+           std::to_string(server.port()) + "\n");
+  for (int k = 1; k <= 300; ++k) {
+    dir_.write("saida/" + std::to_string(k) + ".CPR", letter("p" + std::to_string(k) + "@b.br"));
+  }
+  std::vector<pid_t> senders;
+  for (int k = 0; k < 2; ++k) {
+    testing::ProgramRun run;
+    run.directory = dir_.path();
+    run.system_directory = dir_ / "sys";
+    run.arguments = {std::string(ZORAVE_BIN_DIR) + "/zrenvia", "--quiet", "--once"};
+    run.output = "/dev/null";
+    run.errors = dir_ / ("erros" + std::to_string(k) + ".txt");
+    senders.push_back(testing::start(run));
+  }
+  for (const pid_t sender : senders) {
+    int status = 0;
+    ::waitpid(sender, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::map<std::string, int> recipients;
+  for (const auto& message : server.received()) ++recipients[message.envelope];
+  EXPECT_EQ(recipients.size(), 300u);
+  for (const auto& [envelope, count] : recipients) EXPECT_EQ(count, 1) << envelope;
+  EXPECT_EQ(sent().size(), 300u);
+  EXPECT_EQ(outbox(), std::vector<std::string>{});
+}
+
 TEST_F(Zrenvia, ADryRunChecksEveryLetterAndSendsNothing) {
   settings("ENVIO=smtp\nSERVIDORSMTP=127.0.0.1\nPORTASMTP=1\n");
   dir_.write("saida/1.CPR", letter("bia@exemplo.br"));

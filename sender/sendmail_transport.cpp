@@ -58,7 +58,9 @@ Delivery sendmail_verdict(const platform::ChildOutcome& outcome, const std::stri
 std::string SendmailTransport::open() {
   if (program_.empty()) return "no sendmail program is named (SENDMAIL of [MENSIVO])";
   if (program_.find('/') != std::string::npos && ::access(program_.c_str(), X_OK) != 0) {
-    return "the sendmail program " + program_ + " cannot be run";
+    return "the sendmail program " + program_ +
+           " cannot be run (to send through an SMTP server instead, set ENVIO=smtp and "
+           "SERVIDORSMTP of [MENSIVO])";
   }
   return {};
 }

@@ -155,13 +155,14 @@ struct WayOut {
   std::unique_ptr<sender::Transport> transport;
 };
 
-bool make_way_out(sender::SenderSettings& settings, WayOut& way_out) {
+// The password is read only when letters are to be sent.
+bool make_way_out(sender::SenderSettings& settings, bool sending, WayOut& way_out) {
   if (settings.way_out == sender::WayOut::kSendmail) {
     way_out.transport =
         std::make_unique<sender::SendmailTransport>(way_out.programs, settings.sendmail_program);
     return true;
   }
-  if (!settings.password_file.empty()) {
+  if (sending && !settings.password_file.empty()) {
     const std::string failure =
         sender::read_password_file(settings.password_file, settings.smtp.password);
     if (!failure.empty()) {
@@ -193,7 +194,7 @@ int send_letters(const Options& options, Totals& totals,
     return kWayOutFailed;
   }
   WayOut way_out;
-  if (!options.dry_run && !make_way_out(settings, way_out)) return kWayOutFailed;
+  if (!make_way_out(settings, !options.dry_run, way_out)) return kWayOutFailed;
   SystemClock clock;
   TellingObserver observer(speak);
   sender::RunSettings run_settings;
@@ -202,10 +203,7 @@ int send_letters(const Options& options, Totals& totals,
   run_settings.first_retry_wait = settings.first_retry_wait;
   run_settings.sent_directory = settings.sent_directory;
   run_settings.returned_directory = settings.returned_directory;
-  sender::SmtpSettings none;
-  sender::SmtpTransport unused(none);
-  sender::Transport& transport = way_out.transport ? *way_out.transport : unused;
-  sender::SendRun run(outbox, transport, clock, observer, run_settings);
+  sender::SendRun run(outbox, *way_out.transport, clock, observer, run_settings);
   for (bool first = true;; first = false) {
     const sender::RunReport report = run.run_pass();
     if (first) totals.letters = report.letters;

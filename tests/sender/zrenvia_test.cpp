@@ -324,6 +324,30 @@ TEST_F(Zrenvia, ADryRunChecksEveryLetterAndSendsNothing) {
   EXPECT_EQ(outbox(), (std::vector<std::string>{"1.CPR", "2.CPR"}));
 }
 
+// Without --quiet the count of letters and the totals are spoken through
+// the talking services (here the virtual platform's, in the letter
+// preparer's test installation, whose synthesizer spells the words).
+TEST_F(Zrenvia, SaysTheCountAndTheTotalsAloud) {
+  TempDir work;
+  fs::copy(fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters", work.path(),
+           fs::copy_options::recursive);
+  work.write("saida/1.CPR", letter("bia@exemplo.br"));
+  EXPECT_EQ(testing::run_in(work.path(), work.path(),
+                            {std::string(ZORAVE_BIN_DIR) + "/zrenvia", "--dry-run", "--headless",
+                             "--sound-log", "sons.txt"},
+                            "/dev/null", "/dev/null"),
+            0);
+  const std::string sounds = read_file(work / "sons.txt");
+  const std::string cartas = "synth [ /_C/ /_A/ /_R/ /_T/ /_A/ /_S][ /_P/ /_A/ /_R/ /_A]";
+  size_t said = 0;
+  for (size_t at = sounds.find(cartas); at != std::string::npos; at = sounds.find(cartas, at + 1))
+    ++said;
+  // "Cartas para enviar 1" at the start; "Cartas para enviar 1" and
+  // "Cartas para devolver 0" at the end.
+  EXPECT_EQ(said, 3u) << sounds;
+  EXPECT_NE(sounds.find("words um"), std::string::npos) << sounds;
+}
+
 TEST_F(Zrenvia, ThousandLettersOfTheLetterPreparerAreEachReceivedOnce) {
   const fs::path fixture = fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters";
   TempDir work;

@@ -71,7 +71,8 @@ size_t character_length(std::string_view text, size_t at, bool utf8) {
 std::string encoded_words(std::string_view text) {
   const std::string_view charset = charset_of(text);
   const bool utf8 = charset == "utf-8";
-  const std::string start = "=?" + std::string(charset) + "?Q?";
+  std::string start = "=?";
+  start.append(charset).append("?Q?");
   const size_t room = kLongestEncodedWord - start.size() - 2;
   std::string out;
   std::string word;

@@ -88,6 +88,15 @@ size_t on_write(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
+// "<address>", built by appending (which GCC's -O3 does not mistake for
+// overlapping copies, as it does "<" + text).
+std::string in_brackets(std::string_view address) {
+  std::string text;
+  text.reserve(address.size() + 2);
+  text.append("<").append(address).append(">");
+  return text;
+}
+
 std::string server_url(const SmtpSettings& settings) {
   const char* scheme = settings.security == SmtpSecurity::kTls ? "smtps://" : "smtp://";
   return scheme + settings.server + ":" + std::to_string(settings.port);
@@ -172,8 +181,8 @@ Delivery SmtpTransport::deliver(std::string_view sender, std::string_view recipi
   Session& session = *session_;
   CURL* handle = session.handle;
   if (session.recipients != nullptr) curl_slist_free_all(session.recipients);
-  session.recipients = curl_slist_append(nullptr, ("<" + std::string(recipient) + ">").c_str());
-  curl_easy_setopt(handle, CURLOPT_MAIL_FROM, ("<" + std::string(sender) + ">").c_str());
+  session.recipients = curl_slist_append(nullptr, in_brackets(recipient).c_str());
+  curl_easy_setopt(handle, CURLOPT_MAIL_FROM, in_brackets(sender).c_str());
   curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, session.recipients);
   curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));

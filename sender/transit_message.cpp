@@ -83,14 +83,17 @@ std::string message_id(std::string_view letter_name, std::string_view letter_byt
   char hashes[40];
   std::snprintf(hashes, sizeof hashes, "%016llx.%016llx", static_cast<unsigned long long>(first),
                 static_cast<unsigned long long>(second));
-  return "<" + std::string(hashes) + "@" + std::string(domain) + ">";
+  std::string id = "<";
+  id.append(hashes).append("@").append(domain).append(">");
+  return id;
 }
 
 TransitMessage transit_message(const Letter& letter, const TransitSettings& settings) {
   TransitMessage message;
   for (std::string_view needed : {"Date", "From", "To"}) {
     if (letter.header(needed) == nullptr) {
-      message.fault = "it has no " + std::string(needed) + " line";
+      message.fault = "it has no ";
+      message.fault.append(needed).append(" line");
       return message;
     }
   }
@@ -105,7 +108,7 @@ TransitMessage transit_message(const Letter& letter, const TransitSettings& sett
       needs_quoted_printable(letter.body) || (!settings.eight_bit && !is_ascii(letter.body));
   text += "Message-ID: " + settings.message_id + "\r\n";
   text += "MIME-Version: 1.0\r\n";
-  text += "Content-Type: text/plain; charset=" + std::string(charset_of(letter.body)) + "\r\n";
+  text.append("Content-Type: text/plain; charset=").append(charset_of(letter.body)).append("\r\n");
   text += message.quoted_printable ? "Content-Transfer-Encoding: quoted-printable\r\n"
                                    : "Content-Transfer-Encoding: 8bit\r\n";
   text += "\r\n";

@@ -283,7 +283,8 @@ TEST_F(Zrenvia, TwoSendersAtOnceSendEveryLetterOnce) {
   settings("ENVIO=smtp\nSERVIDORSMTP=127.0.0.1\nSEGURANCASMTP=nenhuma\nPORTASMTP=" +
            std::to_string(server.port()) + "\n");
   for (int k = 1; k <= 300; ++k) {
-    dir_.write("saida/" + std::to_string(k) + ".CPR", letter("p" + std::to_string(k) + "@b.br"));
+    const std::string number = std::to_string(k);
+    dir_.write("saida/" + number + ".CPR", letter(std::string("p").append(number).append("@b.br")));
   }
   std::vector<pid_t> senders;
   for (int k = 0; k < 2; ++k) {

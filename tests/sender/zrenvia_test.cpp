@@ -165,7 +165,10 @@ TEST_F(Zrenvia, ARefusedLetterIsReturnedAndALetterToldToWaitIsSentOnTheNextRun) 
             "The letter 3.CPR was not sent: this file is not a letter: it does not begin with the "
             "envelope line MAIL FROM:<address>\n");
   EXPECT_EQ(outbox(), (std::vector<std::string>{".4.CPR.estado", "4.CPR"}));
-  EXPECT_NE(read_file(dir_ / "saida/.4.CPR.estado").find("tentativas 1\n"), std::string::npos);
+  const std::string state = read_file(dir_ / "saida/.4.CPR.estado");
+  EXPECT_NE(state.find("tentativas 1\n"), std::string::npos) << state;
+  const size_t id_at = state.find("\nid ") + 4;
+  const std::string kept_id = state.substr(id_at, state.find('\n', id_at) - id_at);
   EXPECT_EQ(output(), "Cartas enviadas 2\nCartas devolvidas 2\nCartas para tentar de novo 1\n");
   for (const char* told : {"zrenvia: 2.CPR returned: the way out refused it: 550",
                            "zrenvia: 3.CPR returned: this file is not a letter",
@@ -179,6 +182,8 @@ TEST_F(Zrenvia, ARefusedLetterIsReturnedAndALetterToldToWaitIsSentOnTheNextRun) 
   std::map<std::string, int> recipients;
   for (const auto& message : server.received()) ++recipients[message.envelope];
   EXPECT_EQ(recipients.size(), 3u);
+  // The letter tried again goes with the Message-ID of its first try.
+  EXPECT_EQ(message_id_of(server.received().back().data), kept_id);
   for (const auto& [envelope, count] : recipients) EXPECT_EQ(count, 1) << envelope;
 }
 

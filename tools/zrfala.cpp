@@ -473,16 +473,13 @@ std::string take_engine(Words& words, EngineChoice& engine) {
 }
 
 // Opens the engine say was asked for in place of the one of the settings;
-// false, with a line on standard error, when it cannot be opened.
+// false, with a line on standard error that says why, when it cannot be
+// opened.
 bool open_chosen_engine(app::Family& family, const EngineChoice& engine) {
   talk::EngineDispatch& engines = family.engines();
   if (engines.engine_active()) engines.engine_close();
-  if (engines.engine_open(engine.voice, engine.speed, engine.pitch,
-                          platform::utf8_to_cp1252(engine.out), *engine.type)) {
-    return true;
-  }
-  failure("the speech engine of type " + std::to_string(*engine.type) + " cannot be opened");
-  return false;
+  return family.speech().open_engine(engine.voice, engine.speed, engine.pitch,
+                                     platform::utf8_to_cp1252(engine.out), *engine.type);
 }
 
 int say_command(Words words) {

@@ -174,6 +174,18 @@ TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
     EXPECT_NE(errors().find("zrfala: the speech engine of type 3 cannot be opened"),
               std::string::npos)
         << size << errors();
+    // Why, once, though the settings asked for the same engine first.
+    EXPECT_EQ(errors().rfind("zrfala: the speech engine of type 3 cannot be opened: the "
+                             "synthesizer library libmbrola.so cannot be loaded: " +
+                                 dir_ / "inst/lib/libmbrola.so: ",
+                             0),
+              0u)
+        << errors();
+    EXPECT_NE(errors().find("past the end of the file (" + std::to_string(size) + " bytes)"),
+              std::string::npos)
+        << errors();
+    const std::string told = errors();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   }
 }
 

@@ -267,6 +267,7 @@ TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
 // Standard output that cannot take what is written (a full disk) ends the
 // program with 1 and a line on standard error, whichever way it ends.
 TEST(ProgramCommandLines, OutputThatCannotBeWrittenEndsWithOne) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::vector<std::string> cases[] = {
       {kZrfala, "number", "12"}, {kZrfala, "engines"}, {kZrfala, "--help"}, {kRemalot, "--help"}};
   testing::TempDir dir;

@@ -15,7 +15,7 @@ Family::Family(platform::Platform& platform, FamilyOptions options)
       synthesizer_({platform.files, talk_}),
       voice_(synthesizer_, log_),
       speech_(console_, configuration_, platform.profile, platform.installation, talk_, engines_,
-              synthesizer_),
+              synthesizer_, log_),
       tones_(talk_, player_, console_, log_),
       opener_(configuration_, platform.files, platform.shell, talk_),
       editor_speech_(talk_, numbers_, speech_, {tones_, opener_, review_}),

@@ -26,11 +26,19 @@ struct ProgramSetup {
 
 // Builds the platform of the drivers the command line chooses, the family
 // on it, and runs `body`. Returns the exit code for a command line that
-// cannot be used (2, with a line on standard error naming what is wrong)
-// and for --help (0, with the usage on standard output); otherwise the
-// body itself ends the program, with 0 when it returns.
+// cannot be used (2, with a line on standard error naming what is wrong:
+// among others a sound log, --screen-out or --audio-out file that cannot
+// be written, checked before the run, and a file made only by that check
+// removed again) and for --help (0, with the usage on standard output, or
+// as finish_output says); otherwise the body itself ends the program, with
+// 0 when it returns.
 int run_program(const std::string& name, const std::vector<std::string>& words,
                 const ProgramSetup& setup,
                 const std::function<void(Family&, const CommandLine&)>& body);
+
+// The exit code of a program that has written to standard output: its own,
+// once all of it is out; 1 (a code of its own kept), with a line on
+// standard error, when some could not be written (a full disk).
+int finish_output(const std::string& name, int exit_code);
 
 }  // namespace zorave::app

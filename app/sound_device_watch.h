@@ -3,6 +3,8 @@
 // program can tell at its end whether it was heard.
 #pragma once
 
+#include <utility>
+
 #include "platform/wave_out.h"
 
 namespace zorave::app {
@@ -16,6 +18,11 @@ class SoundDeviceWatch : public platform::WaveOut {
   int write(const uint8_t* data, size_t length, uintptr_t tag) override;
   void reset() override { device_->reset(); }
   void close() override { device_->close(); }
+  // The device's own report of why it cannot be opened goes to whoever
+  // asked the watch: the sound log hears it as it would from the device.
+  void on_first_failure(FailureReport report) override {
+    device_->on_first_failure(std::move(report));
+  }
 
   // The first code the device refused an open or a buffer with; a device
   // that was in use only until a later open succeeded counts as no

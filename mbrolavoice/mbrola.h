@@ -71,15 +71,19 @@ struct MbrolaFunctions {
 class MbrolaBinding {
  public:
   // Loads the library and looks up all 23 functions; on any failure nothing
-  // stays loaded.
+  // stays loaded, and failure() says why.
   bool bind(platform::Libraries& libraries);
   void unbind();
   bool bound() const { return library_ != nullptr; }
   const MbrolaFunctions& functions() const { return functions_; }
+  // Why the last bind failed, in the system's text: the loader's reason, or
+  // the functions the library lacks. Empty after a bind that succeeded.
+  const std::string& failure() const { return failure_; }
 
  private:
   std::unique_ptr<platform::SharedLibrary> library_;
   MbrolaFunctions functions_;
+  std::string failure_;
 };
 
 }  // namespace zorave::mbrolavoice

@@ -84,13 +84,18 @@ std::string VoicePipeline::load(platform::FileSystem& files, const VoiceFileSet&
                                 const ProsodyMessage& message) {
   release();
   exceptions_.clear();
-  if (!rules_.load(files, set.rules) || !exceptions_.load(files, set.exceptions)) {
-    return kPortugueseError;
+  failed_file_.clear();
+  const auto failed = [this](const std::string& path, const std::string& error) {
+    failed_file_ = path;
+    return error;
+  };
+  if (!rules_.load(files, set.rules)) return failed(set.rules, kPortugueseError);
+  if (!exceptions_.load(files, set.exceptions)) return failed(set.exceptions, kPortugueseError);
+  if (!abbreviations_.load(files, set.abbreviations)) {
+    return failed(set.abbreviations, kAbbreviationError);
   }
-  if (!abbreviations_.load(files, set.abbreviations)) return kAbbreviationError;
-  if (!prosody_.load(files, set.prosody, message) || !diphones_.load(files, set.diphones)) {
-    return kProsodyError;
-  }
+  if (!prosody_.load(files, set.prosody, message)) return failed(set.prosody, kProsodyError);
+  if (!diphones_.load(files, set.diphones)) return failed(set.diphones, kProsodyError);
   return {};
 }
 
@@ -123,6 +128,12 @@ void TerunaVoice::set_error(std::string text) {
   last_error_ = std::move(text);
 }
 
+std::string TerunaVoice::library_error() const {
+  char text[kErrorCapacity + 1] = {};
+  binding_.functions().lastErrorStr_MBR(text, static_cast<int>(sizeof text));
+  return text[0] == '\0' ? std::string() : std::string(": ") + text;
+}
+
 void TerunaVoice::show_message(const std::string& text) {
   services_.platform.message_box.show(kMessageTitle, text);
   if (services_.announce) services_.announce(text);
@@ -131,7 +142,11 @@ void TerunaVoice::show_message(const std::string& text) {
 bool TerunaVoice::voice_start(std::string database, std::string rules, std::string exceptions,
                               std::string abbreviations, std::string prosody,
                               std::string diphones) {
-  if (!binding_.bind(services_.platform.libraries)) return false;
+  open_failure_.clear();
+  if (!binding_.bind(services_.platform.libraries)) {
+    open_failure_ = binding_.failure();
+    return false;
+  }
   database = or_default(std::move(database), "br4");
   VoiceFileSet set = files_;
   set.rules = or_default(std::move(rules), "portug.nrl");
@@ -148,6 +163,7 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
   std::vector<char> name(database.begin(), database.end());
   name.push_back('\0');
   if (f.init_MBR(name.data()) < 0) {
+    open_failure_ = "the voice database " + database + " cannot be opened" + library_error();
     binding_.unbind();
     return false;
   }
@@ -156,6 +172,7 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
                                              [this](const std::string& t) { show_message(t); });
   if (!failure.empty()) {
     set_error(failure);
+    open_failure_ = "the voice's file " + pipeline_.failed_file() + " cannot be loaded";
     return false;
   }
   if (output_wave_file_.empty()) {
@@ -167,6 +184,7 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
 
 bool TerunaVoice::open_output_file() {
   output_ = services_.platform.files.create_or_truncate(output_wave_file_);
+  open_failure_ = "the output file " + output_wave_file_ + " cannot be written";
   if (output_ == nullptr) return false;
   output_path_ = output_wave_file_;
   output_failed_ = false;
@@ -178,6 +196,7 @@ bool TerunaVoice::open_output_file() {
     services_.platform.files.remove(output_wave_file_);
     return false;
   }
+  open_failure_.clear();
   return true;
 }
 

@@ -60,6 +60,8 @@ class VoicePipeline {
   std::string load(platform::FileSystem& files, const VoiceFileSet& set,
                    const ProsodyMessage& message);
   void release();
+  // The path of the file the last load failed on; empty when all loaded.
+  const std::string& failed_file() const { return failed_file_; }
 
   std::string expand(const std::string& text) const { return expansion_.expand_text(text); }
   std::vector<std::string> words(const std::string& expanded) const {
@@ -81,6 +83,7 @@ class VoicePipeline {
   DiphoneList diphones_;
   TextExpansion expansion_{abbreviations_};
   PhonemeTiming timing_{prosody_, diphones_};
+  std::string failed_file_;
 };
 
 // The duration and pitch factors of an engine speed and pitch.
@@ -114,6 +117,11 @@ class TerunaVoice {
   bool speak_with_voice(const std::string& text);
 
   const std::string& last_voice_error() const { return last_error_; }
+  // Why the last voice_start failed, in the system's text, for standard
+  // error and the sound log (the voice's own error above is what its
+  // callers are told): the library, the database or the file that could
+  // not be used. Empty after a start that succeeded.
+  const std::string& open_failure() const { return open_failure_; }
   bool file_output_mode() const { return output_ != nullptr; }
   double duration_factor() const { return duration_factor_; }
   double pitch_factor() const { return pitch_factor_; }
@@ -126,6 +134,8 @@ class TerunaVoice {
   void collect(size_t n);
   void play_collected();
   void set_error(std::string text);
+  // The library's words for its last error, after ": "; empty without any.
+  std::string library_error() const;
 
   VoiceServices services_;
   VoiceDefaults defaults_;
@@ -139,6 +149,7 @@ class TerunaVoice {
   double duration_factor_ = 1.0;
   double pitch_factor_ = 1.0;
   std::string last_error_;
+  std::string open_failure_;
   std::vector<short> staging_;
   std::vector<uint8_t> image_;
   size_t collected_ = 0;
@@ -156,6 +167,7 @@ class TerunaEngine : public talk::SpeechEngine {
   bool busy(bool text_only) override;
   void silence() override;
   std::vector<std::string> voices() override { return {}; }
+  std::string open_failure() override { return voice_.open_failure(); }
 
   TerunaVoice& voice() { return voice_; }
 

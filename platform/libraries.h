@@ -23,6 +23,10 @@ class Libraries {
   // directory, then in the system's search order. Nothing when it cannot be
   // loaded.
   virtual std::unique_ptr<SharedLibrary> load(const std::string& name) = 0;
+  // Why the last load found nothing, in the system's text (the places
+  // tried and the loader's words); empty after a load that succeeded, or
+  // when the platform cannot tell.
+  virtual std::string refusal() const { return {}; }
 };
 
 }  // namespace zorave::platform

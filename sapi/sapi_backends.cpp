@@ -22,6 +22,9 @@ class Backend final : public talk::SpeechEngine {
   bool open(int voice, int speed, int pitch, const std::string& file) override {
     return engine_->open(voice, speed, pitch, file);
   }
+  // The engine objects stand on the provider: without its voices (espeak-ng
+  // without its data) no engine opens.
+  std::string open_failure() override { return provider_->failure(); }
   void close() override { engine_->close(); }
   void speak(const std::string& text) override { engine_->speak(text); }
   bool busy(bool text_only) override { return engine_->busy(text_only); }

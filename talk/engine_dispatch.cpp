@@ -12,6 +12,9 @@ bool EngineDispatch::engine_open(int voice, int speed, int pitch,
   engine_type_ = engine_type;
   SpeechEngine* engine = backend();
   active_ = engine != nullptr && engine->open(voice, speed, pitch, output_wave_file);
+  open_failure_.clear();
+  if (engine == nullptr) open_failure_ = "no engine of this type is installed";
+  if (engine != nullptr && !active_) open_failure_ = engine->open_failure();
   if (active_) wait_until_idle();
   return active_;
 }

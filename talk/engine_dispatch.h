@@ -34,6 +34,10 @@ class EngineDispatch {
   // successful open to its close.
   bool engine_open(int voice, int speed, int pitch, const std::string& output_wave_file,
                    int engine_type);
+  // Why the last engine open failed, in the system's text: the back-end's
+  // reason, or that no back-end has the type. Empty after a successful open
+  // or one whose back-end cannot tell.
+  const std::string& open_failure() const { return open_failure_; }
   void engine_close();
   // Hands the text to the engine; its speech is then pending.
   void engine_speak(const std::string& text);
@@ -58,6 +62,7 @@ class EngineDispatch {
   int engine_type_ = kInitialType;
   bool active_ = false;
   bool speech_pending_ = true;
+  std::string open_failure_;
 };
 
 }  // namespace zorave::talk

@@ -10,6 +10,9 @@
 //   pause MS
 //   key CODE            a byte taken from the key queue
 //   audio none REASON   no sound device could be opened (said once)
+//   engine none REASON  a speech engine could not be opened: "type N: " and
+//                       why (said once for each reason); the built-in
+//                       synthesizer speaks instead
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,7 @@ class SoundLog {
   void pause(int milliseconds) { line("pause " + std::to_string(milliseconds)); }
   void key(uint8_t code) { line("key " + std::to_string(code)); }
   void audio_none(std::string_view reason) { line("audio none", reason); }
+  void engine_none(std::string_view reason) { line("engine none", reason); }
 
  private:
   // Writes one line; texts of the system are converted to UTF-8.

@@ -19,6 +19,11 @@ using config::lenient_number;
 
 constexpr int kHighestEngineSpeed = 10;
 
+// The name standard error's lines begin with.
+const char* program_name() {
+  return program_invocation_short_name;
+}
+
 }  // namespace
 
 void SynthesizerVoice::speak_words(std::string_view run) {
@@ -58,7 +63,7 @@ void SpeechControl::report_start_failure(int code) {
 }
 
 void SpeechControl::explain_start_failure(int code) {
-  const char* program = program_invocation_short_name;
+  const char* program = program_name();
   std::fprintf(stderr, "%s: the built-in synthesizer cannot start (%d): %s\n", program, code,
                platform::cp1252_to_utf8(synthesizer_.start_failure()).c_str());
   // The synthesizer's directories come from the system copy alone.
@@ -92,7 +97,25 @@ void SpeechControl::open_engine_if_asked() {
   const int pitch = lenient_number(configuration_.lookup("SERVFALA", "TOM"));
   const int type = lenient_number(configuration_.lookup("SERVFALA", "TIPOSAPI"));
   if (type != engine_type::kSapi4 && engine_speed > kHighestEngineSpeed) engine_speed = 0;
-  engines_.engine_open(voice, engine_speed, pitch, "", type);
+  open_engine(voice, engine_speed, pitch, "", type);
+}
+
+bool SpeechControl::open_engine(int voice, int speed, int pitch,
+                                const std::string& output_wave_file, int engine_type) {
+  if (engines_.engine_open(voice, speed, pitch, output_wave_file, engine_type)) return true;
+  report_engine_failure(engine_type);
+  return false;
+}
+
+void SpeechControl::report_engine_failure(int engine_type) {
+  const std::string why = engines_.open_failure();
+  const std::string type = "type " + std::to_string(engine_type);
+  // A speed change opens the engine again: the same failure is not told twice.
+  if (type + why == reported_engine_failure_) return;
+  reported_engine_failure_ = type + why;
+  std::fprintf(stderr, "%s: the speech engine of %s cannot be opened%s%s\n", program_name(),
+               type.c_str(), why.empty() ? "" : ": ", platform::cp1252_to_utf8(why).c_str());
+  log_.engine_none(why.empty() ? type : type + ": " + why);
 }
 
 void SpeechControl::speech_shutdown() {

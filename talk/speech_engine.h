@@ -55,6 +55,10 @@ class SpeechEngine {
   // close(). The meaning of voice, speed and pitch is the back-end's; an
   // empty `output_wave_file` speaks to the sound device.
   virtual bool open(int voice, int speed, int pitch, const std::string& output_wave_file) = 0;
+  // Why the last open failed, in the system's text (a library, a database
+  // or data that could not be used); empty when it succeeded, or when the
+  // back-end cannot tell.
+  virtual std::string open_failure() { return {}; }
   // Releases everything of the engine; open() may follow.
   virtual void close() = 0;
   // Queues the text and returns without waiting for its end.

@@ -337,6 +337,16 @@ int voice_command(Words words) {
   return 0;
 }
 
+// Writes `bytes` to the file at `path` (UTF-8); false when not all of them
+// reached it, which a full disk may tell only when the file is closed.
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return !file.fail();
+}
+
 // Writes the sound into a file alone: no window, no audio device.
 int synth_command(Words words) {
   std::optional<std::string> out;
@@ -360,10 +370,7 @@ int synth_command(Words words) {
   }
   const std::vector<uint8_t> image =
       synth::render_text(synthesizer, capture, platform::utf8_to_cp1252(arguments[0]));
-  std::ofstream file(*out, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
-  if (!file) return failure("cannot write " + *out);
+  if (!write_file(*out, image)) return failure("cannot write " + *out);
   return 0;
 }
 
@@ -400,10 +407,7 @@ int mbrola_command(Words words) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
   const std::vector<uint8_t> image = riff::wave_image({bytes, samples.size() * sizeof(int16_t)},
                                                       {static_cast<uint32_t>(rate), 16, 1});
-  std::ofstream file(*out, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
-  if (!file) return failure("cannot write " + *out);
+  if (!write_file(*out, image)) return failure("cannot write " + *out);
   return rendered ? 0 : kFailureExitCode;
 }
 
@@ -469,16 +473,13 @@ std::string take_engine(Words& words, EngineChoice& engine) {
 }
 
 // Opens the engine say was asked for in place of the one of the settings;
-// false, with a line on standard error, when it cannot be opened.
+// false, with a line on standard error that says why, when it cannot be
+// opened.
 bool open_chosen_engine(app::Family& family, const EngineChoice& engine) {
   talk::EngineDispatch& engines = family.engines();
   if (engines.engine_active()) engines.engine_close();
-  if (engines.engine_open(engine.voice, engine.speed, engine.pitch,
-                          platform::utf8_to_cp1252(engine.out), *engine.type)) {
-    return true;
-  }
-  failure("the speech engine of type " + std::to_string(*engine.type) + " cannot be opened");
-  return false;
+  return family.speech().open_engine(engine.voice, engine.speed, engine.pitch,
+                                     platform::utf8_to_cp1252(engine.out), *engine.type);
 }
 
 int say_command(Words words) {
@@ -561,9 +562,12 @@ int keys_command(const Words& words) {
     // a pipe or a file the lines go there as well; on a terminal it is the
     // screen itself.
     if (isatty(STDOUT_FILENO)) console::run_keys_command(family.console());
-    console::run_keys_command(family.console(), [](const std::string& line) {
+    console::run_keys_command(family.console(), [&family](const std::string& line) {
       std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
+      // Keys whose lines cannot be written are not read on.
+      if (std::fflush(stdout) != 0) {
+        family.platform().process.end_program(app::finish_output("zrfala", 0));
+      }
     });
   });
 }
@@ -580,22 +584,12 @@ int engines_command(const Words& words) {
           std::printf("%s\n", platform::cp1252_to_utf8(line).c_str());
         }
         if (lines.empty()) std::printf("no speech engine voices are installed\n");
-        family.platform().process.end_program(0);
+        family.platform().process.end_program(app::finish_output("zrfala", 0));
       });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Words words(argv + 1, argv + argc);
-  if (app::asks_for_help(words)) {
-    std::fputs(usage_text().c_str(), stdout);
-    return 0;
-  }
-  if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
-  app::prepare_user_settings("zrfala");
-  const Words rest(words.begin() + 1, words.end());
-  const std::string& command = words[0];
+// The command's exit code, once what it wrote on standard output is out.
+int run_command(const std::string& command, const Words& rest) {
   if (command == "config") return config_command(rest);
   if (command == "number") return number_command(rest);
   if (command == "phonemes") return phonemes_command(rest);
@@ -607,4 +601,18 @@ int main(int argc, char** argv) {
   if (command == "keys") return keys_command(rest);
   if (command == "engines") return engines_command(rest);
   return usage_error("unknown command: " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Words words(argv + 1, argv + argc);
+  if (app::asks_for_help(words)) {
+    std::fputs(usage_text().c_str(), stdout);
+    return app::finish_output("zrfala", 0);
+  }
+  if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
+  app::prepare_user_settings("zrfala");
+  const Words rest(words.begin() + 1, words.end());
+  return app::finish_output("zrfala", run_command(words[0], rest));
 }

@@ -23,7 +23,7 @@ class PosixLibraries : public Libraries {
   // (such as "/opt/z/lib/libmbrola.so: segment 3 (1176 bytes from byte
   // 97648) reaches past the end of the file (90000 bytes)"), joined by
   // "; "; empty after a load that succeeded.
-  const std::string& refusal() const { return refusal_; }
+  std::string refusal() const override { return refusal_; }
 
  private:
   void* open_checked(const std::string& name);

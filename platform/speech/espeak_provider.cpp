@@ -1,9 +1,13 @@
 #include "platform/speech/espeak_provider.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+
+#include "platform/encoding.h"
 
 namespace zorave::platform::speech {
 namespace {
@@ -40,11 +44,58 @@ struct Library {
   std::mutex mutex;
   std::optional<bool> started;
   int sample_rate = 22050;
+  std::string failure;  // why it did not start (the system's text)
 };
 
 Library& library() {
   static Library shared;
   return shared;
+}
+
+// espeak-ng's words for a status, as it would print them ("Error
+// processing file '/x/phontab': No such file or directory."), without the
+// line end and the full stop.
+std::string status_text(espeak_ng_STATUS status, espeak_ng_ERROR_CONTEXT context) {
+  // espeak-ng prints its words with the file it failed on only into a
+  // stream: they are read back from a temporary file.
+  std::string words;
+  if (std::FILE* out = std::tmpfile()) {
+    espeak_ng_PrintStatusCodeMessage(status, out, context);
+    std::rewind(out);
+    char piece[256];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, out)) > 0;) words.append(piece, n);
+    std::fclose(out);
+  }
+  if (words.empty()) {
+    char text[256] = {};
+    espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
+    words = text;
+  }
+  while (!words.empty() && (words.back() == '\n' || words.back() == '.')) words.pop_back();
+  return words;
+}
+
+// Starts espeak-ng as espeak_Initialize does for synchronous output, but
+// keeps its words on a failure, which espeak_Initialize would print on
+// standard error itself. The sample rate, or 0 when it did not start.
+int start_espeak(const std::string& data_path, std::string& failure) {
+  espeak_ng_InitializePath(data_path.empty() ? nullptr : data_path.c_str());
+  espeak_ng_ERROR_CONTEXT context = nullptr;
+  const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+  if (status != ENS_OK) {
+    const char* tried = nullptr;
+    espeak_Info(&tried);
+    failure = utf8_to_cp1252("espeak-ng cannot start with its data in " +
+                             std::string(tried != nullptr ? tried : "its default place") + ": " +
+                             status_text(status, context));
+    espeak_ng_ClearErrorContext(&context);
+    return 0;
+  }
+  if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
+    failure = "espeak-ng cannot start its output";
+    return 0;
+  }
+  return espeak_ng_GetSampleRate();
 }
 
 }  // namespace
@@ -55,9 +106,7 @@ EspeakProvider::EspeakProvider(std::string data_path)
 bool EspeakProvider::ensure_started() {
   Library& shared = library();
   if (!shared.started) {
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0,
-                                       data_path_.empty() ? nullptr : data_path_.c_str(),
-                                       espeakINITIALIZE_DONT_EXIT);
+    const int rate = start_espeak(data_path_, shared.failure);
     shared.started = rate > 0;
     if (rate > 0) {
       shared.sample_rate = rate;
@@ -66,6 +115,12 @@ bool EspeakProvider::ensure_started() {
   }
   sample_rate_ = shared.sample_rate;
   return *shared.started;
+}
+
+std::string EspeakProvider::failure() {
+  std::lock_guard lock(mutex_);
+  ensure_started();
+  return library().failure;
 }
 
 std::vector<ProviderVoice> EspeakProvider::ordered(

@@ -22,6 +22,10 @@ class EspeakProvider : public SpeechProvider {
   int sample_rate() override;
   int normal_words_per_minute() override { return 175; }
   bool synthesize(const Utterance& utterance, const Chunk& chunk) override;
+  // The data directory espeak-ng tried and its words, such as "espeak-ng
+  // cannot start with its data in /x: Error processing file '/x/phontab':
+  // No such file or directory".
+  std::string failure() override;
 
   // The order voices are listed in, from their languages.
   static std::vector<ProviderVoice> ordered(

@@ -34,6 +34,10 @@ class SpeechProvider {
   // taken one at a time. False when the text could not be synthesized.
   using Chunk = std::function<bool(std::span<const int16_t>)>;
   virtual bool synthesize(const Utterance& utterance, const Chunk& chunk) = 0;
+  // Why the provider offers no voices, in the system's text: the
+  // synthesizer under it could not start (its data missing). Empty when
+  // it started, or when it cannot tell.
+  virtual std::string failure() { return {}; }
 };
 
 }  // namespace zorave::platform::speech

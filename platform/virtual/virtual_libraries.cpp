@@ -23,7 +23,11 @@ class VirtualLibraries::Library : public SharedLibrary {
 
 std::unique_ptr<SharedLibrary> VirtualLibraries::load(const std::string& name) {
   const auto found = table_.find(name);
-  if (found == table_.end()) return nullptr;
+  if (found == table_.end()) {
+    refusal_ = name + ": cannot open shared object file: No such file or directory";
+    return nullptr;
+  }
+  refusal_.clear();
   loaded_.push_back(name);
   return std::make_unique<Library>(name, found->second, unloaded_);
 }

@@ -18,6 +18,8 @@ class VirtualLibraries : public Libraries {
   // gone before this object is.
   void add(const std::string& name, Symbols symbols) { table_[name] = std::move(symbols); }
   std::unique_ptr<SharedLibrary> load(const std::string& name) override;
+  // A name not in the table is refused as a missing file.
+  std::string refusal() const override { return refusal_; }
 
   // Names of the libraries loaded and unloaded, in the order it happened.
   const std::vector<std::string>& loaded() const { return loaded_; }
@@ -31,6 +33,7 @@ class VirtualLibraries : public Libraries {
   std::map<std::string, Symbols> table_;
   std::vector<std::string> loaded_;
   std::vector<std::string> unloaded_;
+  std::string refusal_;
 };
 
 }  // namespace zorave::platform

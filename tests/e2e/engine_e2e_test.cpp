@@ -3,6 +3,7 @@
 // sound show of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -119,6 +120,62 @@ TEST(EngineEndToEnd, EngineOutWritesAWaveFileAsLongAsTheText) {
                             {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine", "5",
                              "--engine-out", dir / "no/such/dir.wav"}),
             1);
+}
+
+// An engine that cannot be opened leaves everything to the built-in
+// synthesizer, and the letters are written as always; standard error says
+// once why (nothing else is written there), and so does the sound log.
+TEST(EngineEndToEnd, AnEngineThatCannotBeOpenedSaysWhy) {
+  struct Case {
+    std::string type;
+    bool own_installation;  // remalot copied where no synthesizer library is
+    std::vector<std::string> environment;
+    std::string why;  // its beginning
+  };
+  testing::TempDir dir;
+  const std::string no_data = dir.make_directory("sem-dados");
+  const Case cases[] = {
+      {"3",
+       true,
+       {},
+       "the synthesizer library libmbrola.so cannot be loaded: " + dir / "inst/lib/libmbrola.so" +
+           ": cannot open shared object file: No such file or directory"},
+      {"5",
+       false,
+       {"ESPEAK_DATA_PATH=" + no_data},
+       "espeak-ng cannot start with its data in " + no_data + ": Error processing file '" +
+           no_data + "/phontab': No such file or directory"},
+  };
+  const std::string program = dir.make_directory("inst/bin") + "/remalot";
+  fs::copy_file(std::string(ZORAVE_BIN_DIR) + "/remalot", program);
+  prepare(dir, "lista.txt{Enter}carta.txt{Enter}Reuni\u00e3o{Enter}");
+  const std::string settings = read_file(dir / config::kSettingsFileName);
+  for (const Case& c : cases) {
+    fs::remove(dir / "saida/3.CPR");
+    dir.write(config::kSettingsFileName,
+              std::regex_replace(settings, std::regex("TIPOSAPI=5"), "TIPOSAPI=" + c.type));
+    testing::ProgramRun run{
+        .directory = dir.path(),
+        .system_directory = dir.path(),
+        .arguments = {c.own_installation ? program : std::string(ZORAVE_BIN_DIR) + "/remalot",
+                      "--headless", "--keys", "keys.txt", "--sound-log", "sound.log"},
+        .output = "",
+        .errors = dir / "errors.txt",
+        .input = "",
+        .environment = c.environment};
+    EXPECT_EQ(testing::run(run), 0) << c.type;
+    const std::string told = read_file(dir / "errors.txt");
+    const std::string line =
+        "remalot: the speech engine of type " + c.type + " cannot be opened: " + c.why;
+    EXPECT_EQ(told.rfind(line, 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    const std::string log = read_file(dir / "sound.log");
+    const std::string logged = " engine none type " + c.type + ": " + c.why;
+    ASSERT_NE(log.find(logged), std::string::npos) << log;
+    EXPECT_EQ(log.find(logged, log.find(logged) + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(" synth "), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(dir / "saida/3.CPR")) << c.type;
+  }
 }
 
 }  // namespace

@@ -346,5 +346,34 @@ TEST(ZrfalaEndToEnd, ConfigWritesTheStartDirectoryCopyWhenThatIsTheOneRead) {
   EXPECT_FALSE(fs::exists(dir / ("sys/" + config::kSettingsFileName)));
 }
 
+// The files written at the end of a headless run are refused before the
+// dialogue begins when they cannot be written; a run refused later leaves
+// none of them behind.
+TEST(RemalotEndToEnd, EndFilesThatCannotBeWrittenAreRefusedFirst) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--audio-out", "no/such/dir/x.wav"},
+       "remalot: cannot write the sound to no/such/dir/x.wav: No such file or directory\n"},
+      {{"--screen-out", "saida"}, "remalot: cannot write the screen to saida: Is a directory\n"},
+      {{"--audio-out", "heard.wav", "--screen-out", "screen.txt", "--sound-log", "no/s.log"},
+       "remalot: cannot write the sound log no/s.log\n"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    fixture_copy(dir, {});
+    std::vector<std::string> words = {std::string(ZORAVE_BIN_DIR) + "/remalot", "--headless",
+                                      "--keys", "keys.txt"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(run_in(dir.path(), dir.path(), words, "", dir / "errors.txt"), 2) << c.errors;
+    EXPECT_EQ(read_file(dir / "errors.txt"), c.errors);
+    EXPECT_FALSE(fs::exists(dir / "saida/2.CPR")) << c.errors;
+    EXPECT_FALSE(fs::exists(dir / "heard.wav")) << c.errors;
+    EXPECT_FALSE(fs::exists(dir / "screen.txt")) << c.errors;
+  }
+}
+
 }  // namespace
 }  // namespace zorave

@@ -98,6 +98,21 @@ TEST_F(ZrfalaSound, ADeviceThatCannotOpenEndsWithOne) {
   EXPECT_EQ(out(), "");
 }
 
+// The sound log says once why no device could be opened, whichever way the
+// sound goes to the device.
+TEST_F(ZrfalaSound, ADeviceThatCannotOpenIsNamedInTheSoundLog) {
+  const std::string heard = " audio none Audio target 'nonexistent' not available\n";
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"say", "2 3"}, {"play", "letras/_dois.wav", "letras/_dois.wav"}}) {
+    std::vector<std::string> logged = words;
+    logged.insert(logged.end(), {"--sound-log", "sounds.log"});
+    EXPECT_EQ(zrfala(logged, "nonexistent"), 1) << words[0];
+    const std::string log = read_file(dir_ / "sounds.log");
+    ASSERT_NE(log.find(heard), std::string::npos) << words[0] << "\n" << log;
+    EXPECT_EQ(log.find(heard, log.find(heard) + 1), std::string::npos) << log;
+  }
+}
+
 // An interrupt ends a sound at once, as it ends any program: no handler
 // of the audio library takes it.
 TEST_F(ZrfalaSound, AnInterruptEndsASoundThatPlays) {
@@ -159,6 +174,18 @@ TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
     EXPECT_NE(errors().find("zrfala: the speech engine of type 3 cannot be opened"),
               std::string::npos)
         << size << errors();
+    // Why, once, though the settings asked for the same engine first.
+    EXPECT_EQ(errors().rfind("zrfala: the speech engine of type 3 cannot be opened: the "
+                             "synthesizer library libmbrola.so cannot be loaded: " +
+                                 dir_ / "inst/lib/libmbrola.so: ",
+                             0),
+              0u)
+        << errors();
+    EXPECT_NE(errors().find("past the end of the file (" + std::to_string(size) + " bytes)"),
+              std::string::npos)
+        << errors();
+    const std::string told = errors();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   }
 }
 
@@ -234,6 +261,30 @@ TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
       EXPECT_EQ(out, "") << what;
     }
     EXPECT_EQ(read_file(dir / "errors.txt"), c.errors) << what;
+  }
+}
+
+// Standard output that cannot take what is written (a full disk) ends the
+// program with 1 and a line on standard error, whichever way it ends.
+TEST(ProgramCommandLines, OutputThatCannotBeWrittenEndsWithOne) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::string> cases[] = {
+      {kZrfala, "number", "12"}, {kZrfala, "engines"}, {kZrfala, "--help"}, {kRemalot, "--help"}};
+  testing::TempDir dir;
+  for (const std::vector<std::string>& words : cases) {
+    const int code = testing::run({.directory = dir.path(),
+                                   .system_directory = dir.path(),
+                                   .arguments = words,
+                                   .output = "/dev/full",
+                                   .errors = dir / "errors.txt",
+                                   .input = "/dev/null",
+                                   .environment = {"SDL_AUDIODRIVER=dummy"}});
+    const std::string what = ::testing::PrintToString(words);
+    EXPECT_EQ(code, 1) << what;
+    const std::string program = fs::path(words[0]).filename().string();
+    EXPECT_EQ(read_file(dir / "errors.txt"),
+              program + ": cannot write the output: No space left on device\n")
+        << what;
   }
 }
 

@@ -143,8 +143,11 @@ TEST_F(VoiceTest, ExtremeSpeedsAndPitchesAreStillSpoken) {
 TEST_F(VoiceTest, ALibraryLackingOneFunctionIsRefused) {
   platform::VirtualLibraries::Symbols symbols = tm::symbols();
   symbols.erase("appendf0_Phone");
+  symbols.erase("close_MBR");
   simulation().libraries().add(kMbrolaLibraryName, symbols);
   EXPECT_FALSE(engine_->open(0, 4, 2, ""));
+  EXPECT_EQ(engine_->open_failure(),
+            "the synthesizer library libmbrola.so lacks close_MBR, appendf0_Phone");
   EXPECT_EQ(simulation().libraries().loaded().size(), 1u);
   EXPECT_EQ(simulation().libraries().open_count(), 0u);
   EXPECT_TRUE(calls().empty());
@@ -155,8 +158,11 @@ TEST_F(VoiceTest, ALibraryLackingOneFunctionIsRefused) {
 TEST_F(VoiceTest, AFailingDatabaseUnloadsTheLibrary) {
   tm::Control control;
   control.init_result = -1;
+  control.error_text = "cannot find the database pt";
   make("[TERUNATTS]\nDIR=" + dir_ / "voz" + "\nMBROLA_DB=pt\n", control);
   EXPECT_FALSE(engine_->open(0, 0, 0, ""));
+  EXPECT_EQ(engine_->open_failure(),
+            "the voice database pt cannot be opened: cannot find the database pt");
   EXPECT_EQ(calls(), Lines{"init_MBR pt"});
   EXPECT_EQ(simulation().libraries().open_count(), 0u);
   EXPECT_EQ(voice().last_voice_error(), "");
@@ -187,6 +193,8 @@ TEST_F(VoiceTest, DataFileFailuresSetTheLastVoiceError) {
     make("[TERUNATTS]\nDIR=" + dir_ / "voz" + "\nBASE=falta\n");
     EXPECT_FALSE(engine_->open(0, 0, 0, "")) << c.missing;
     EXPECT_EQ(voice().last_voice_error(), c.error) << c.missing;
+    EXPECT_EQ(engine_->open_failure(),
+              "the voice's file " + dir_ / "voz/falta" + c.missing + " cannot be loaded");
     EXPECT_EQ(announced_, c.shown) << c.missing;
     Lines boxes;
     for (const auto& shown : simulation().message_box().shown()) boxes.push_back(shown.text);
@@ -328,6 +336,8 @@ TEST_F(VoiceTest, TheOutputFileIsAWaveOfWhatWasSpoken) {
 
   EXPECT_FALSE(engine_->open(0, 0, 0, dir_ / "no/such/dir/x.wav"));
   EXPECT_EQ(voice().last_voice_error(), "");
+  EXPECT_EQ(engine_->open_failure(),
+            "the output file " + dir_ / "no/such/dir/x.wav" + " cannot be written");
 }
 
 // Every file operation of the start is needed: whichever fails, the voice
@@ -405,11 +415,27 @@ TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
       VoiceServices{with_library, f.configuration(), f.player(), f.console(), nullptr},
       VoiceDefaults{dir_ / "default/", dir_ / "default/br4"});
   ASSERT_TRUE(engine.open(0, 0, 0, ""));
+  EXPECT_EQ(engine.open_failure(), "");
   EXPECT_TRUE(engine.voice().speak_with_voice("casa"));
   while (engine.busy(false)) f.console().pumped_delay(10);
   EXPECT_EQ(played_bytes(), 316u * 32);
   engine.close();
   EXPECT_TRUE(tm::control().calls.empty()) << "the shared object keeps its own record";
+}
+
+// Without the library the voice names what the loader tried.
+TEST_F(VoiceTest, AMissingLibraryIsNamedWithTheLoadersReason) {
+  platform::VirtualLibraries none;
+  platform::Platform without_library =
+      platform::with_service<platform::Libraries>(family_->family().platform(), none);
+  app::Family& f = family_->family();
+  TerunaEngine engine(
+      VoiceServices{without_library, f.configuration(), f.player(), f.console(), nullptr},
+      VoiceDefaults{dir_ / "default/", dir_ / "default/br4"});
+  EXPECT_FALSE(engine.open(0, 0, 0, ""));
+  EXPECT_EQ(engine.open_failure(),
+            "the synthesizer library libmbrola.so cannot be loaded: libmbrola.so: cannot open "
+            "shared object file: No such file or directory");
 }
 
 // A family whose settings choose engine type 3, with its own back-ends,

@@ -152,6 +152,8 @@ TEST(VirtualLibraries, AnswersFromItsTableAndRecordsLoadsAndUnloads) {
   VirtualLibraries libraries;
   libraries.add("libmbrola.so", {{"init_MBR", &marker}});
   EXPECT_EQ(libraries.load("libother.so"), nullptr);
+  EXPECT_EQ(libraries.refusal(),
+            "libother.so: cannot open shared object file: No such file or directory");
   {
     auto library = libraries.load("libmbrola.so");
     ASSERT_NE(library, nullptr);

@@ -60,6 +60,7 @@ class BorrowedEngine : public talk::SpeechEngine {
   bool open(int voice, int speed, int pitch, const std::string& file) override {
     return engine_.open(voice, speed, pitch, file);
   }
+  std::string open_failure() override { return engine_.open_failure(); }
   void close() override { engine_.close(); }
   void speak(const std::string& text) override { engine_.speak(text); }
   bool busy(bool text_only) override { return engine_.busy(text_only); }

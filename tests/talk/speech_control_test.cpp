@@ -16,9 +16,10 @@ namespace {
 
 struct OpenedEngine : SpeechEngine {
   bool open(int v, int s, int p, const std::string&) override {
-    voice = v, speed = s, pitch = p, opened = true;
-    return true;
+    voice = v, speed = s, pitch = p, opened = refusal.empty();
+    return opened;
   }
+  std::string open_failure() override { return refusal; }
   void close() override { opened = false; }
   void speak(const std::string&) override {}
   bool busy(bool) override { return false; }
@@ -26,6 +27,7 @@ struct OpenedEngine : SpeechEngine {
   std::vector<std::string> voices() override { return {}; }
   bool opened = false;
   int voice = -1, speed = -1, pitch = -1;
+  std::string refusal;  // when set, why every open fails
 };
 
 // Speech start-up on the virtual platform over the smallest installation,
@@ -39,6 +41,7 @@ class SpeechControlTest : public ::testing::Test {
     testing::FamilySetup setup;
     setup.script = script;
     setup.system_directory = dir_ / "sys";
+    setup.sound_log = dir_ / "sound.log";
     for (auto kind : {EngineKind::kSapi4, EngineKind::kSapi5})
       setup.engine_backends.push_back(testing::borrowed_backend(kind, engine_));
     family_ = std::make_unique<testing::VirtualFamily>(std::move(setup));
@@ -129,6 +132,42 @@ TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
   control_->speech_shutdown();
   EXPECT_FALSE(engine_.opened);
   EXPECT_FALSE(talk_->engine_active());
+}
+
+// An engine that cannot be opened leaves the speaking to the built-in
+// synthesizer, which nobody hears as a fault: why is said on standard error
+// and in the sound log, once, however often a speed change opens it again.
+TEST_F(SpeechControlTest, AnEngineThatCannotBeOpenedSaysWhyOnce) {
+  const std::string program = program_invocation_short_name;
+  struct Case {
+    int type;
+    std::string told;    // on standard error, in UTF-8
+    std::string logged;  // the sound log's line
+  };
+  const Case cases[] = {
+      {5, "the speech engine of type 5 cannot be opened: biblioteca n\u00e3o achada\n",
+       " engine none type 5: biblioteca n\u00e3o achada\n"},
+      // No back-end of the second voice in this family.
+      {3, "the speech engine of type 3 cannot be opened: no engine of this type is installed\n",
+       " engine none type 3: no engine of this type is installed\n"},
+  };
+  for (const Case& c : cases) {
+    engine_ = OpenedEngine{};
+    engine_.refusal = "biblioteca n\xE3o achada";
+    start("SAPI=S\n", "[SERVFALA]\nTIPOSAPI=" + std::to_string(c.type) + "\n");
+    ::testing::internal::CaptureStderr();
+    control_->speech_start_up(0, "");
+    control_->change_speed(2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), program + ": " + c.told);
+    EXPECT_FALSE(talk_->engine_active());
+    const std::string log = testing::read_file(dir_ / "sound.log");
+    ASSERT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(log.find(c.logged, log.find(c.logged) + 1), std::string::npos) << log;
+    // What is spoken is the built-in synthesizer's, as before.
+    talk_->speak_text("casa");
+    EXPECT_NE(testing::read_file(dir_ / "sound.log").find(" synth "), std::string::npos);
+    control_->speech_shutdown();
+  }
 }
 
 // Besides the two lines on the console, standard error says what was

@@ -1,0 +1,21 @@
+#include "platform/win32/win32_components.h"
+
+namespace zorave::platform {
+
+// S_FALSE: the thread was initialized already, which still needs its own
+// CoUninitialize.
+Win32Components::Win32Components() : initialized_(SUCCEEDED(::CoInitialize(nullptr))) {}
+
+Win32Components::~Win32Components() {
+  if (initialized_) ::CoUninitialize();
+}
+
+HRESULT Win32Components::create_instance(REFCLSID class_id, DWORD class_context,
+                                         REFIID interface_id, void** out) const {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (!initialized_) return CO_E_NOTINITIALIZED;
+  return ::CoCreateInstance(class_id, nullptr, class_context, interface_id, out);
+}
+
+}  // namespace zorave::platform

@@ -48,7 +48,8 @@ bool Win32Shell::open(const std::string& program, const std::vector<std::string>
   bool has_nul = program.find('\0') != std::string::npos;
   for (const std::string& argument : arguments) has_nul |= argument.find('\0') != std::string::npos;
   if (program.empty() || has_nul) {
-    std::fprintf(stderr, "cannot start \"%s\": no program is named\n", program.c_str());
+    std::fprintf(stderr, "cannot start \"%s\": %s\n", program.c_str(),
+                 program.empty() ? "no program is named" : "a NUL byte cuts its name or arguments");
     return false;
   }
   const std::string parameters = windows_command_line(arguments);

@@ -1,15 +1,17 @@
 // mbrola.dll as a program binds it on Windows: the plain names of the
-// published interface, its calling convention, and the kit's database.
+// published interface, its calling convention, and a database made here.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "mbrolalib/mbrola_interface.h"
 #include "mbrolavoice/mbrola.h"
 #include "platform/win32/win32_libraries.h"
+#include "tests/mbrola/mbrola_fixture.h"
+#include "tests/win32/scratch_directory.h"
 
 namespace {
 
@@ -25,17 +27,6 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, path.find_last_of("\\/"));
 }
 
-// The kit's database, by the name its settings give.
-std::string kit_database() {
-  const std::string kit = ZORAVE_KIT_DIR;
-  std::ifstream settings(kit + "/ZORAVE.INI");
-  std::string line, name;
-  while (std::getline(settings, line))
-    if (line.rfind("MBROLA_DB=", 0) == 0) name = line.substr(10);
-  while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-  return name.empty() ? "" : kit + "/terunatts/" + name;
-}
-
 TEST(MbrolaDll, ExportsTheInterfaceUnderItsPlainNames) {
   HMODULE dll = ::LoadLibraryA(ZORAVE_MBROLA_DLL);
   ASSERT_NE(dll, nullptr);
@@ -49,13 +40,14 @@ TEST(MbrolaDll, ExportsTheInterfaceUnderItsPlainNames) {
 
 // The voice's binding calls through its own declarations: the stack stays
 // balanced over many calls only when both sides use the same convention.
-TEST(MbrolaDll, TheVoiceBindsItAndItSpeaksTheKitsDatabase) {
+TEST(MbrolaDll, TheVoiceBindsItAndItSpeaks) {
   zorave::platform::Win32Libraries libraries(directory_of(ZORAVE_MBROLA_DLL));
   zorave::mbrolavoice::MbrolaBinding binding;
   ASSERT_TRUE(binding.bind(libraries)) << libraries.refusal();
   const zorave::mbrolavoice::MbrolaFunctions& f = binding.functions();
-  std::string database = kit_database();
-  ASSERT_FALSE(database.empty());
+  const zorave::testing::ScratchDirectory scratch;
+  const auto bytes = zorave::mbrola::testing::fixture_database_bytes();
+  std::string database = scratch.write("fixture_db", std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(f.init_MBR(database.data()), 0);
   f.setNoError_MBR(1);
   EXPECT_EQ(f.getNoError_MBR(), 1);

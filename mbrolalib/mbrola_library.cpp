@@ -1,35 +1,16 @@
 // The synthesizer library's C interface. The interface keeps its state in
 // the process (a program speaks through one library instance), so the
 // engine behind it is the one object of this file.
-#include <dlfcn.h>
-
-#include <filesystem>
-
+#include "mbrolalib/library_place.h"
 #include "mbrolalib/mbrola_engine.h"
 #include "mbrolalib/sample_types.h"
-
-#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
-#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
-#endif
 
 namespace {
 
 using zorave::mbrola::MbrolaEngine;
 
-// The installation's family directory, found from where this library lies
-// (<prefix>/lib beside <prefix>/bin).
-std::string family_directory() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&family_directory), &info) == 0 || info.dli_fname == nullptr)
-    return "";
-  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
-  return (library.parent_path().parent_path() / "bin" / ZORAVE_FAMILY_FROM_PROGRAMS)
-      .lexically_normal()
-      .string();
-}
-
 MbrolaEngine& engine() {
-  static MbrolaEngine instance(family_directory());
+  static MbrolaEngine instance(zorave::mbrola::library_family_directory());
   return instance;
 }
 

@@ -1,30 +1,17 @@
 // The synthesizer library's C interface. The interface keeps its state in
 // the process (a program speaks through one library instance), so the
 // engine behind it is the one object of this file.
-#include <filesystem>
-
-#include "mbrolalib/library_location.h"
+#include "mbrolalib/library_place.h"
 #include "mbrolalib/mbrola_engine.h"
 #include "mbrolalib/mbrola_interface.h"
 #include "mbrolalib/sample_types.h"
-
-#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
-#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
-#endif
 
 namespace {
 
 using zorave::mbrola::MbrolaEngine;
 
-// The installation's family directory, found from where this library lies.
-std::string family_directory() {
-  const std::filesystem::path programs = zorave::mbrola::programs_directory_of_library();
-  if (programs.empty()) return "";
-  return (programs / ZORAVE_FAMILY_FROM_PROGRAMS).lexically_normal().string();
-}
-
 MbrolaEngine& engine() {
-  static MbrolaEngine instance(family_directory());
+  static MbrolaEngine instance(zorave::mbrola::library_family_directory());
   return instance;
 }
 

@@ -58,7 +58,8 @@ void SpeechControl::report_start_failure(int code) {
 }
 
 void SpeechControl::explain_start_failure(int code) {
-  const char* program = program_invocation_short_name;
+  const std::string name = console_.program_name();
+  const char* program = name.c_str();
   std::fprintf(stderr, "%s: the built-in synthesizer cannot start (%d): %s\n", program, code,
                platform::cp1252_to_utf8(synthesizer_.start_failure()).c_str());
   // The synthesizer's directories come from the system copy alone.

@@ -3,18 +3,42 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/profile.h"
-#include "platform/profile_text.h"
 
 namespace zorave::platform {
 
+// The longest value the reader keeps; longer ones are cut.
+inline constexpr size_t kMaxProfileValueLength = 254;
 // The most of a settings file the reader reads: thousands of times what a
 // family's settings need; the rest of a longer file is not read, so a huge
 // or endless file costs neither time nor memory at every lookup.
 inline constexpr size_t kLargestProfileRead = size_t{16} << 20;
+// A settings file may begin with this mark, which is no part of its text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One line of a settings file (Windows-1252, without its line end) as the
+// reader sees it: a section line, a key line, or anything else (blank lines,
+// comments, lines without "="). The views point into the line.
+struct ProfileLine {
+  enum class Kind { kOther, kSection, kKey };
+  Kind kind = Kind::kOther;
+  std::string_view name;       // of the section or the key, without surrounding blanks
+  std::string_view raw_value;  // a key line's text after the first "="
+};
+ProfileLine parse_profile_line(std::string_view line);
+
+// Whether two section or key names are the same without regard to case.
+bool same_profile_name(std::string_view a, std::string_view b);
+
+// A settings file's content in Windows-1252, up to `kLargestProfileRead`
+// bytes and without a UTF-8 byte order mark (the file is in the system code
+// page: UTF-8 on POSIX, Windows-1252 on Windows); nothing when it is not a
+// regular file that can be read. Each platform reads it its own way.
+std::optional<std::string> read_settings_file(const std::string& path);
 
 // Reads one value at a time; the file is read anew on every call, so a change
 // to it is seen by the next lookup.

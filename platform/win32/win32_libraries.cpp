@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/win32_error_text.h"
+#include "platform/win32/win32_error.h"
 
 namespace zorave::platform {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/profile_text.h"
+#include "platform/posix/private_profile.h"
 
 namespace zorave::platform {
 namespace {
@@ -17,27 +17,7 @@ bool is_bare_name(const std::string& file) {
   return file.find_first_of("\\/:") == std::string::npos;
 }
 
-std::string environment_value(const char* name) {
-  const DWORD size = ::GetEnvironmentVariableA(name, nullptr, 0);
-  if (size == 0) return "";
-  std::string value(size, '\0');
-  const DWORD length = ::GetEnvironmentVariableA(name, value.data(), size);
-  value.resize(length < size ? length : 0);
-  return value;
-}
-
-std::string windows_directory() {
-  char directory[MAX_PATH + 1] = {};
-  const UINT length = ::GetWindowsDirectoryA(directory, sizeof directory);
-  return length > 0 && length < sizeof directory ? std::string(directory, length) : "";
-}
-
 }  // namespace
-
-std::string win32_system_directory() {
-  std::string directory = environment_value("ZORAVE_SYSDIR");
-  return directory.empty() ? windows_directory() : directory;
-}
 
 Win32Profile::Win32Profile(std::string system_directory)
     : system_directory_(std::move(system_directory)) {}

@@ -8,13 +8,10 @@
 
 namespace zorave::platform {
 
-// The directory that plays the role of the system directory: the one
-// ZORAVE_SYSDIR names when it is set (a Windows path, as tests set it),
-// otherwise the Windows directory.
-std::string win32_system_directory();
-
 class Win32Profile : public Profile {
  public:
+  // `system_directory`: the installation's (the one ZORAVE_SYSDIR names, or
+  // else the Windows directory), where bare file names are looked for.
   explicit Win32Profile(std::string system_directory);
 
   // Through GetPrivateProfileStringA, which reads the file anew on every

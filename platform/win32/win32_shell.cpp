@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/win32_error_text.h"
+#include "platform/win32/win32_error.h"
 
 namespace zorave::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/encoding.h"
-#include "platform/profile_text.h"
+#include "platform/posix/private_profile.h"
 #include "platform/win32/win32_profile.h"
 #include "tests/win32/scratch_directory.h"
 
@@ -23,7 +23,7 @@ const std::string kMissing = "<missing>";
 
 struct Case {
   const char* what;
-  std::string content;  // Windows-1252, as our reader gets it
+  std::string content;  // Windows-1252
   std::string section;
   std::string key;
 };
@@ -105,18 +105,23 @@ const Parting kPartings[] = {
     {{"empty key name", "[A]\n=v\n", "A", ""}, kMissing, "v"},
 };
 
-// The file as the system's reader gets it: the same bytes, or the same text
-// in UTF-8 after a byte order mark.
+// The file both readers get: the text in Windows-1252, or the same text in
+// UTF-8 after a byte order mark.
 enum class Encoding { kWindows1252, kUtf8WithMark };
 
 class ProfileReaders : public ::testing::Test {
  protected:
-  std::string system_value(const Case& c, Encoding encoding) {
+  struct Values {
+    std::string ours;
+    std::string system;
+  };
+  Values read(const Case& c, Encoding encoding) {
     const std::string bytes = encoding == Encoding::kWindows1252
                                   ? c.content
                                   : std::string(kUtf8ByteOrderMark) + cp1252_to_utf8(c.content);
     const std::string path = scratch_.write("CASE.INI", bytes);
-    return Win32Profile(scratch_.path()).get_string(c.section, c.key, kMissing, path);
+    return {PrivateProfile(scratch_.path()).get_string(c.section, c.key, kMissing, path),
+            Win32Profile(scratch_.path()).get_string(c.section, c.key, kMissing, path)};
   }
 
   testing::ScratchDirectory scratch_;
@@ -124,26 +129,29 @@ class ProfileReaders : public ::testing::Test {
 
 TEST_F(ProfileReaders, OurReaderReadsWhatTheSystemReads) {
   for (const Case& c : kCases) {
-    const std::string ours = find_profile_value(c.content, c.section, c.key).value_or(kMissing);
-    EXPECT_EQ(ours, system_value(c, Encoding::kWindows1252)) << c.what;
-    EXPECT_EQ(ours, system_value(c, Encoding::kUtf8WithMark)) << c.what << " (UTF-8)";
+    for (const Encoding encoding : {Encoding::kWindows1252, Encoding::kUtf8WithMark}) {
+      const Values values = read(c, encoding);
+      EXPECT_EQ(values.ours, values.system)
+          << c.what << (encoding == Encoding::kUtf8WithMark ? " (UTF-8)" : "");
+    }
   }
 }
 
 TEST_F(ProfileReaders, WherePartingTheyPartAsWrittenDown) {
   for (const Parting& p : kPartings) {
-    const Case& c = p.file;
-    EXPECT_EQ(find_profile_value(c.content, c.section, c.key).value_or(kMissing), p.ours) << c.what;
-    EXPECT_EQ(system_value(c, Encoding::kWindows1252), p.system) << c.what;
-    EXPECT_EQ(system_value(c, Encoding::kUtf8WithMark), p.system) << c.what << " (UTF-8)";
+    for (const Encoding encoding : {Encoding::kWindows1252, Encoding::kUtf8WithMark}) {
+      const Values values = read(p.file, encoding);
+      const char* how = encoding == Encoding::kUtf8WithMark ? " (UTF-8)" : "";
+      EXPECT_EQ(values.ours, p.ours) << p.file.what << how;
+      EXPECT_EQ(values.system, p.system) << p.file.what << how;
+    }
   }
 }
 
 TEST_F(ProfileReaders, BareNamesAreLookedForInTheSystemDirectory) {
   scratch_.write("FAMILIA.INI", "[ZORAVE]\nk=system\n");
-  ASSERT_TRUE(::SetEnvironmentVariableA("ZORAVE_SYSDIR", scratch_.path().c_str()));
-  EXPECT_EQ(win32_system_directory(), scratch_.path());
-  Win32Profile profile(win32_system_directory());
+  Win32Profile profile(scratch_.path());
+  EXPECT_EQ(profile.system_directory(), scratch_.path());
   EXPECT_EQ(profile.get_string("ZORAVE", "k", kMissing, "FAMILIA.INI"), "system");
   EXPECT_EQ(Win32Profile(scratch_.path() + "\\").get_string("ZORAVE", "k", kMissing, "FAMILIA.INI"),
             "system");
@@ -156,11 +164,6 @@ TEST_F(ProfileReaders, BareNamesAreLookedForInTheSystemDirectory) {
   EXPECT_EQ(profile.get_string("ZORAVE", "none", long_fallback, "FAMILIA.INI"), long_fallback);
   EXPECT_EQ(profile.get_string("ZORAVE", "k", kMissing, std::string("FAMILIA.INI\0x", 13)),
             kMissing);
-  // Without the variable the system directory is the Windows directory.
-  ASSERT_TRUE(::SetEnvironmentVariableA("ZORAVE_SYSDIR", nullptr));
-  char windows[MAX_PATH + 1] = {};
-  ::GetWindowsDirectoryA(windows, sizeof windows);
-  EXPECT_EQ(win32_system_directory(), windows);
 }
 
 }  // namespace

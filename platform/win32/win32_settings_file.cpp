@@ -1,0 +1,42 @@
+// The settings file's bytes on Windows, where files are in the ANSI code
+// page already.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/posix/private_profile.h"
+
+namespace zorave::platform {
+
+std::optional<std::string> read_settings_file(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> content;
+  if (GetFileType(file) == FILE_TYPE_DISK) {
+    std::string bytes;
+    char chunk[16 * 1024];
+    DWORD got = 0;
+    bool failed = false;
+    while (bytes.size() < kLargestProfileRead) {
+      if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+        failed = true;
+        break;
+      }
+      if (got == 0) break;
+      bytes.append(chunk, std::min<size_t>(got, kLargestProfileRead - bytes.size()));
+    }
+    if (!failed) {
+      if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+        bytes.erase(0, kUtf8ByteOrderMark.size());
+      }
+      content = std::move(bytes);
+    }
+  }
+  CloseHandle(file);
+  return content;
+}
+
+}  // namespace zorave::platform

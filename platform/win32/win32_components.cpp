@@ -1,5 +1,7 @@
 #include "platform/win32/win32_components.h"
 
+#include <objbase.h>
+
 namespace zorave::platform {
 
 // S_FALSE: the thread was initialized already, which still needs its own
@@ -10,8 +12,8 @@ Win32Components::~Win32Components() {
   if (initialized_) ::CoUninitialize();
 }
 
-HRESULT Win32Components::create_instance(REFCLSID class_id, DWORD class_context,
-                                         REFIID interface_id, void** out) const {
+long Win32Components::create_instance(const _GUID& class_id, unsigned long class_context,
+                                      const _GUID& interface_id, void** out) const {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (!initialized_) return CO_E_NOTINITIALIZED;

@@ -3,7 +3,9 @@
 // creation of objects by class identifier (the speech engines').
 #pragma once
 
-#include <objbase.h>
+// The system's identifier type, declared without the system's headers,
+// whose macros would rename the core's own names (such as MessageBox).
+struct _GUID;
 
 namespace zorave::platform {
 
@@ -21,8 +23,8 @@ class Win32Components {
 
   // CoCreateInstance: the new object with one reference for the caller in
   // `out`, as the interface asked for; the system's result code.
-  HRESULT create_instance(REFCLSID class_id, DWORD class_context, REFIID interface_id,
-                          void** out) const;
+  long create_instance(const _GUID& class_id, unsigned long class_context,
+                       const _GUID& interface_id, void** out) const;
 
  private:
   bool initialized_ = false;

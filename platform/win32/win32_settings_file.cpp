@@ -1,9 +1,10 @@
 // The settings file's bytes on Windows, where files are in the ANSI code
-// page already.
+// page already, unless a UTF-8 byte order mark says otherwise.
 #include <windows.h>
 
 #include <algorithm>
 
+#include "platform/encoding.h"
 #include "platform/posix/private_profile.h"
 
 namespace zorave::platform {
@@ -29,10 +30,13 @@ std::optional<std::string> read_settings_file(const std::string& path) {
       bytes.append(chunk, std::min<size_t>(got, kLargestProfileRead - bytes.size()));
     }
     if (!failed) {
+      // A file that says it is in UTF-8 is read as the system's own reader
+      // reads it: its characters in the ANSI code page.
       if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-        bytes.erase(0, kUtf8ByteOrderMark.size());
+        content = utf8_to_cp1252(std::string_view(bytes).substr(kUtf8ByteOrderMark.size()));
+      } else {
+        content = std::move(bytes);
       }
-      content = std::move(bytes);
     }
   }
   CloseHandle(file);

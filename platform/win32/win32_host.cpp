@@ -35,8 +35,8 @@ std::unique_ptr<Installation> make_host_installation() {
   return std::make_unique<Win32Installation>();
 }
 
-std::unique_ptr<Libraries> make_host_libraries(const std::string&) {
-  return std::make_unique<decltype(Win32Services::libraries)>();
+std::unique_ptr<Libraries> make_host_libraries(const std::string& library_directory) {
+  return std::make_unique<decltype(Win32Services::libraries)>(library_directory);
 }
 
 std::unique_ptr<Registry> make_host_registry() {

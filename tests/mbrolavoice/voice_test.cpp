@@ -338,7 +338,6 @@ TEST_F(VoiceTest, AKeyStopsTheVoice) {
 // The test library built as a shared object, loaded by its file name from
 // the installation's library directory as the programs load it.
 TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
-  if (!ZORAVE_HOST_LOADS_LIBRARIES) GTEST_SKIP() << "this platform loads no shared library yet";
   const auto libraries = platform::make_host_libraries(ZORAVE_TEST_MBROLA_DIR);
   const platform::Platform& own = family_->family().platform();
   platform::Platform with_library = platform::with_service<platform::Libraries>(own, *libraries);

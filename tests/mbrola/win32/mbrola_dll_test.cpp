@@ -11,7 +11,7 @@
 #include "mbrolavoice/mbrola.h"
 #include "platform/win32/win32_libraries.h"
 #include "tests/mbrola/mbrola_fixture.h"
-#include "tests/win32/scratch_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string directory_of(const std::string& path) {
 }
 
 TEST(MbrolaDll, ExportsTheInterfaceUnderItsPlainNames) {
-  HMODULE dll = ::LoadLibraryA(ZORAVE_MBROLA_DLL);
+  HMODULE dll = ::LoadLibraryA(ZORAVE_MBROLA_LIBRARY);
   ASSERT_NE(dll, nullptr);
   for (const char* name : kInterface) {
     EXPECT_NE(::GetProcAddress(dll, name), nullptr) << name;
@@ -41,11 +41,11 @@ TEST(MbrolaDll, ExportsTheInterfaceUnderItsPlainNames) {
 // The voice's binding calls through its own declarations: the stack stays
 // balanced over many calls only when both sides use the same convention.
 TEST(MbrolaDll, TheVoiceBindsItAndItSpeaks) {
-  zorave::platform::Win32Libraries libraries(directory_of(ZORAVE_MBROLA_DLL));
+  zorave::platform::Win32Libraries libraries(directory_of(ZORAVE_MBROLA_LIBRARY));
   zorave::mbrolavoice::MbrolaBinding binding;
   ASSERT_TRUE(binding.bind(libraries)) << libraries.refusal();
   const zorave::mbrolavoice::MbrolaFunctions& f = binding.functions();
-  const zorave::testing::ScratchDirectory scratch;
+  const zorave::testing::TempDir scratch;
   const auto bytes = zorave::mbrola::testing::fixture_database_bytes();
   std::string database = scratch.write("fixture_db", std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(f.init_MBR(database.data()), 0);

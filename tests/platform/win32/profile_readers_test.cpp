@@ -12,7 +12,7 @@
 #include "platform/encoding.h"
 #include "platform/posix/private_profile.h"
 #include "platform/win32/win32_profile.h"
-#include "tests/win32/scratch_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
 namespace {
@@ -124,7 +124,7 @@ class ProfileReaders : public ::testing::Test {
             Win32Profile(scratch_.path()).get_string(c.section, c.key, kMissing, path)};
   }
 
-  testing::ScratchDirectory scratch_;
+  testing::TempDir scratch_;
 };
 
 TEST_F(ProfileReaders, OurReaderReadsWhatTheSystemReads) {

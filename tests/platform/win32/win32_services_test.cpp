@@ -16,7 +16,7 @@
 #include "platform/win32/win32_libraries.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell.h"
-#include "tests/win32/scratch_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorave::platform {
 namespace {
@@ -68,32 +68,37 @@ TEST(Win32Registry, ReadsPlainStringsOfTheMachineHive) {
   EXPECT_EQ(registry.read_machine_string(path, std::string("Nome\0x", 6)), std::nullopt);
 }
 
-std::string copy_of_the_library(const testing::ScratchDirectory& dir, const std::string& name) {
+using AddFunction = int (*)(int, int);
+
+// The test library, copied into `dir` under `name`.
+std::string copy_of_the_library(const testing::TempDir& dir, const std::string& name) {
   const std::string copy = dir.path() + "\\" + name;
-  std::filesystem::copy_file(ZORAVE_MBROLA_DLL, copy);
+  std::filesystem::copy_file(ZORAVE_TEST_LIBRARY, copy);
   return copy;
 }
 
 TEST(Win32Libraries, TheInstallationComesBeforeTheSystemSearch) {
-  testing::ScratchDirectory dir;
+  testing::TempDir dir;
   copy_of_the_library(dir, "fixture.dll");
   Win32Libraries libraries(dir.path());
   auto ours = libraries.load("fixture.dll");
   ASSERT_NE(ours, nullptr) << libraries.refusal();
-  EXPECT_NE(ours->symbol("init_MBR"), nullptr);
-  EXPECT_EQ(ours->symbol("missing_MBR"), nullptr);
+  const auto add = reinterpret_cast<AddFunction>(ours->symbol("fixture_add"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add(2, 3), 5);
+  EXPECT_EQ(ours->symbol("fixture_missing"), nullptr);
   EXPECT_EQ(ours->symbol(""), nullptr);
   // Found by the system's search; it exports none of ours.
   auto system = libraries.load("kernel32.dll");
   ASSERT_NE(system, nullptr);
   EXPECT_NE(system->symbol("GetTickCount"), nullptr);
-  EXPECT_EQ(system->symbol("init_MBR"), nullptr);
+  EXPECT_EQ(system->symbol("fixture_add"), nullptr);
   // A path is loaded as it is.
   EXPECT_NE(Win32Libraries("").load(dir.path() + "\\fixture.dll"), nullptr);
 }
 
 TEST(Win32Libraries, WhatCannotBeLoadedIsToldWithTheLoadersWords) {
-  testing::ScratchDirectory dir;
+  testing::TempDir dir;
   const std::string copy = copy_of_the_library(dir, "cut.dll");
   std::filesystem::resize_file(copy, 1000);
   std::ofstream(dir.path() + "\\text.dll") << "not a library";
@@ -137,7 +142,7 @@ TEST(Win32Shell, EveryArgumentReachesTheProgramAsItIs) {
 }
 
 TEST(Win32Shell, StartsAProgramAndTellsOneThatCannotBeStarted) {
-  testing::ScratchDirectory dir;
+  testing::TempDir dir;
   const std::string out = dir.path() + "\\started.txt";
   Win32Shell shell;
   ASSERT_TRUE(shell.open("cmd.exe", {"/c", "echo started>" + out}));

@@ -44,8 +44,12 @@ struct EngineBackend {
 
 using EngineBackends = std::vector<EngineBackend>;
 
-// The back-ends of the programs. A kind without an entry cannot be opened,
-// and its text is spoken by the built-in synthesizer.
+// The second voice, over the synthesizer library and the installation's
+// voice data (on every platform).
+EngineBackend mbrola_voice_backend();
+
+// The back-ends of the programs on this platform (one file each). A kind without an entry cannot be
+// opened, and its text is spoken by the built-in synthesizer.
 EngineBackends installed_engine_backends();
 
 // One line for every voice of every registered back-end: the engine type

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/encoding.h"
+#include "platform/paths.h"
 
 namespace zorave::app {
 namespace {
@@ -183,7 +184,8 @@ std::string LetterWriter::free_letter_name() {
   if (!state_.outbox.empty() && state_.outbox.back() == '/') state_.outbox.pop_back();
   for (;;) {
     ++state_.letter_number;
-    std::string candidate = state_.outbox + "/" + std::to_string(state_.letter_number) + ".CPR";
+    std::string candidate = platform::with_trailing_separator(state_.outbox) +
+                            std::to_string(state_.letter_number) + ".CPR";
     if (!files_.can_open_for_reading(candidate)) return candidate;
   }
 }
@@ -258,7 +260,7 @@ std::string LetterWriter::outbox_failure() {
 
 void LetterWriter::report(const std::string& reason) {
   if (reason == reported_) return;
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+  std::fprintf(stderr, "%s: %s\n", console_.program_name().c_str(),
                platform::cp1252_to_utf8(reason).c_str());
   reported_ = reason;
 }

@@ -22,6 +22,17 @@ const AudioDriver* audio_for(const std::string& name, DriverTime window_time) {
   return candidates.empty() ? nullptr : candidates.front();
 }
 
+// Why no window was tried: the one named is unknown, or this platform has
+// no window that opens unless it is named.
+std::string no_window_error(const std::string& name) {
+  if (!name.empty()) return "unknown driver --window=" + name;
+  std::string names;
+  for (const std::string_view driver : driver_names(window_drivers())) {
+    names += (names.empty() ? "" : ", ") + std::string(driver);
+  }
+  return "no window opens here unless it is named: --window=DRIVER (" + names + ")";
+}
+
 platform::speech::Synthesis synthesis_in(DriverTime time) {
   return time == DriverTime::kVirtual ? platform::speech::Synthesis::kInline
                                       : platform::speech::Synthesis::kWorkerThread;
@@ -37,7 +48,7 @@ std::unique_ptr<BuiltPlatform> build_platform(const CommandLine& line, std::stri
     return nullptr;
   }
   const std::vector<const WindowDriver*> windows = windows_to_try(window);
-  if (windows.empty()) error = "unknown driver --window=" + window;
+  if (windows.empty()) error = no_window_error(window);
   // A default that cannot be opened gives way to the next.
   for (const WindowDriver* driver : windows) {
     const AudioDriver* sound = audio_for(audio, driver->time);

@@ -65,7 +65,8 @@ void LetterPreparer::set_up() {
 void LetterPreparer::warn_of_blank_sender() {
   const std::string address = configuration_.lookup("MENSIVO", "ENDERUSUARIO");
   if (envelope_sender(address) != "<>") return;
-  const char* program = program_invocation_short_name;
+  const std::string name = family_.platform().process.program_name();
+  const char* program = name.c_str();
   std::fprintf(stderr,
                "%s: no sender address is configured (ENDERUSUARIO of [MENSIVO]): every letter "
                "goes out with MAIL FROM:<>\n"
@@ -91,7 +92,8 @@ bool LetterPreparer::sender_is_safe(const std::string& user_name, const std::str
     fault = address_fault(user_address);
     if (fault.empty()) return true;
   }
-  const char* program = program_invocation_short_name;
+  const std::string name = family_.platform().process.program_name();
+  const char* program = name.c_str();
   std::fprintf(stderr,
                "%s: the setting %s of [MENSIVO] %s, which could forge lines of every letter's "
                "header: no letter is written\n"
@@ -125,7 +127,7 @@ void LetterPreparer::letter_loop() {
   // The dialogue says nothing of it; standard error tells who was left out.
   if (list_->failed()) {
     std::fprintf(stderr, "%s: the list %s could not be read to its end: no letters for the rest\n",
-                 program_invocation_short_name,
+                 family_.platform().process.program_name().c_str(),
                  platform::cp1252_to_utf8(state_.list_file_name).c_str());
   }
   writer_.finish();
@@ -135,7 +137,7 @@ void LetterPreparer::letter_loop() {
 // skipped like any other line that is not a person, and told.
 void LetterPreparer::refuse_person_line(long long number, const std::string& fault) const {
   std::fprintf(stderr, "%s: line %lld of the list %s %s: no letter for it\n",
-               program_invocation_short_name, number,
+               family_.platform().process.program_name().c_str(), number,
                platform::cp1252_to_utf8(state_.list_file_name).c_str(), fault.c_str());
 }
 

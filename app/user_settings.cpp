@@ -6,8 +6,7 @@
 
 #include "config/configuration.h"
 #include "platform/encoding.h"
-#include "platform/posix/posix_files.h"
-#include "platform/posix/posix_installation.h"
+#include "platform/host.h"
 
 namespace zorave::app {
 namespace {
@@ -110,9 +109,9 @@ std::string provide_user_settings(platform::Installation& installation,
 }
 
 void prepare_user_settings(const std::string& program) {
-  platform::PosixInstallation installation;
-  platform::PosixFileSystem files;
-  const std::string failure = provide_user_settings(installation, files);
+  const std::unique_ptr<platform::Installation> installation = platform::make_host_installation();
+  const std::unique_ptr<platform::FileSystem> files = platform::make_host_files();
+  const std::string failure = provide_user_settings(*installation, *files);
   if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), failure.c_str());
 }
 

@@ -87,7 +87,7 @@ std::string Configuration::expand_markers(std::string value, const std::string& 
 }
 
 std::string start_directory_from(std::string current_directory) {
-  if (!current_directory.empty() && current_directory.back() == platform::kPathSeparator) {
+  if (!current_directory.empty() && platform::is_path_separator(current_directory.back())) {
     current_directory.pop_back();
   }
   return current_directory;

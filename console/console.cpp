@@ -145,7 +145,7 @@ void Console::set_braille_mode(int mode) {
       std::fprintf(stderr,
                    "%s: braille modes are not available in a text terminal"
                    " (it reports no key-up events)\n",
-                   program_invocation_short_name);
+                   program_name().c_str());
     }
     told_no_braille_ = true;
     return;

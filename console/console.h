@@ -27,6 +27,8 @@ class Console final : public audio::PlayerHost, private ScreenView {
   // Takes over the platform's window; the window itself is made by the
   // first operation that writes, draws or waits for input.
   explicit Console(platform::Platform& platform);
+  // The running program's name, as its messages on standard error begin.
+  std::string program_name() const { return platform_.process.program_name(); }
   ~Console() override;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;

@@ -174,7 +174,7 @@ bool DiphoneDatabase::load_file(const std::string& path, std::string& error) {
     return false;
   }
   file.seekg(0);
-  std::vector<unsigned char> bytes(size);
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (!file) {
     error = "cannot read the database " + path;

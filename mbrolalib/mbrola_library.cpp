@@ -1,35 +1,17 @@
 // The synthesizer library's C interface. The interface keeps its state in
 // the process (a program speaks through one library instance), so the
 // engine behind it is the one object of this file.
-#include <dlfcn.h>
-
-#include <filesystem>
-
+#include "mbrolalib/library_place.h"
 #include "mbrolalib/mbrola_engine.h"
+#include "mbrolalib/mbrola_interface.h"
 #include "mbrolalib/sample_types.h"
-
-#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
-#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
-#endif
 
 namespace {
 
 using zorave::mbrola::MbrolaEngine;
 
-// The installation's family directory, found from where this library lies
-// (<prefix>/lib beside <prefix>/bin).
-std::string family_directory() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&family_directory), &info) == 0 || info.dli_fname == nullptr)
-    return "";
-  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
-  return (library.parent_path().parent_path() / "bin" / ZORAVE_FAMILY_FROM_PROGRAMS)
-      .lexically_normal()
-      .string();
-}
-
 MbrolaEngine& engine() {
-  static MbrolaEngine instance(family_directory());
+  static MbrolaEngine instance(zorave::mbrola::library_family_directory());
   return instance;
 }
 
@@ -37,27 +19,27 @@ MbrolaEngine& engine() {
 
 extern "C" {
 
-int init_MBR(char* database) {
+int MBROLA_CALL init_MBR(char* database) {
   return engine().init(database, nullptr, nullptr);
 }
 
-int init_rename_MBR(char* database, char* renaming, char* cloning) {
+int MBROLA_CALL init_rename_MBR(char* database, char* renaming, char* cloning) {
   return engine().init(database, renaming, cloning);
 }
 
-int write_MBR(char* lines) {
+int MBROLA_CALL write_MBR(char* lines) {
   return engine().write(lines);
 }
 
-int flush_MBR(void) {
+int MBROLA_CALL flush_MBR(void) {
   return engine().flush();
 }
 
-int read_MBR(short* buffer, int wanted) {
+int MBROLA_CALL read_MBR(short* buffer, int wanted) {
   return engine().read(buffer, wanted);
 }
 
-int readtype_MBR(void* buffer, int wanted, int sample_type) {
+int MBROLA_CALL readtype_MBR(void* buffer, int wanted, int sample_type) {
   using namespace zorave::mbrola;
   if (sample_type == kLinear16) return engine().read(static_cast<short*>(buffer), wanted);
   if (buffer == nullptr || wanted <= 0 || sample_type < kLinear8 || sample_type > kALaw) return 0;
@@ -78,51 +60,51 @@ int readtype_MBR(void* buffer, int wanted, int sample_type) {
   return given;
 }
 
-void close_MBR(void) {
+void MBROLA_CALL close_MBR(void) {
   engine().close();
 }
 
-int reset_MBR(void) {
+int MBROLA_CALL reset_MBR(void) {
   return engine().reset();
 }
 
-int lastError_MBR(void) {
+int MBROLA_CALL lastError_MBR(void) {
   return engine().last_error();
 }
 
-char* lastErrorStr_MBR(char* buffer, int size) {
+char* MBROLA_CALL lastErrorStr_MBR(char* buffer, int size) {
   return zorave::mbrola::copy_text(engine().last_error_text(), buffer, size);
 }
 
-void setNoError_MBR(int no_error) {
+void MBROLA_CALL setNoError_MBR(int no_error) {
   engine().set_no_error(no_error != 0);
 }
 
-int getNoError_MBR(void) {
+int MBROLA_CALL getNoError_MBR(void) {
   return engine().no_error() ? 1 : 0;
 }
 
-void setFreq_MBR(int hertz) {
+void MBROLA_CALL setFreq_MBR(int hertz) {
   engine().set_frequency(hertz);
 }
 
-int getFreq_MBR(void) {
+int MBROLA_CALL getFreq_MBR(void) {
   return engine().frequency();
 }
 
-void setVolumeRatio_MBR(float ratio) {
+void MBROLA_CALL setVolumeRatio_MBR(float ratio) {
   engine().set_volume(ratio);
 }
 
-float getVolumeRatio_MBR(void) {
+float MBROLA_CALL getVolumeRatio_MBR(void) {
   return engine().volume();
 }
 
-char* getVersion_MBR(char* buffer, int size) {
+char* MBROLA_CALL getVersion_MBR(char* buffer, int size) {
   return zorave::mbrola::copy_text("1.0", buffer, size);
 }
 
-int getDatabaseInfo_MBR(char* buffer, int size, int index) {
+int MBROLA_CALL getDatabaseInfo_MBR(char* buffer, int size, int index) {
   const std::string info = engine().database_info(index);
   zorave::mbrola::copy_text(info, buffer, size);
   return static_cast<int>(info.size());
@@ -130,24 +112,24 @@ int getDatabaseInfo_MBR(char* buffer, int size, int index) {
 
 // The library reads its own phoneme lines only; a parser handed over is
 // accepted and not used.
-void setParser_MBR(void* parser) {
+void MBROLA_CALL setParser_MBR(void* parser) {
   static_cast<void>(parser);
 }
 
-void* init_Phone(char* name, float length) {
+void* MBROLA_CALL init_Phone(char* name, float length) {
   if (name == nullptr) return nullptr;
   return new zorave::mbrola::Phone{name, length, {}};
 }
 
-void reset_Phone(void* phone) {
+void MBROLA_CALL reset_Phone(void* phone) {
   if (phone != nullptr) static_cast<zorave::mbrola::Phone*>(phone)->targets.clear();
 }
 
-void close_Phone(void* phone) {
+void MBROLA_CALL close_Phone(void* phone) {
   delete static_cast<zorave::mbrola::Phone*>(phone);
 }
 
-void appendf0_Phone(void* phone, float position, float hertz) {
+void MBROLA_CALL appendf0_Phone(void* phone, float position, float hertz) {
   auto* p = static_cast<zorave::mbrola::Phone*>(phone);
   if (p != nullptr && p->targets.size() < zorave::mbrola::kMaxTargets)
     p->targets.push_back({position, hertz});

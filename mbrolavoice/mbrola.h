@@ -7,39 +7,40 @@
 #include <memory>
 #include <string>
 
+#include "mbrolalib/mbrola_call.h"
 #include "platform/libraries.h"
 
 namespace zorave::mbrolavoice {
 
 // The synthesizer library's file name on this platform.
-inline constexpr const char* kMbrolaLibraryName = "libmbrola.so";
+inline constexpr const char* kMbrolaLibraryName = MBROLA_LIBRARY_FILE;
 
-// The C interface of the library. read_MBR returns the number of samples
-// placed in the buffer, or a negative number when reading failed.
+// The C interface of the library, in the library's calling convention. read_MBR returns the number
+// of samples placed in the buffer, or a negative number when reading failed.
 extern "C" {
-using init_MBR_fn = int (*)(char* database_path);
-using init_rename_MBR_fn = int (*)(char* database_path, char* renaming, char* cloning);
-using close_MBR_fn = void (*)();
-using reset_MBR_fn = int (*)();
-using read_MBR_fn = int (*)(short* buffer, int samples);
-using readtype_MBR_fn = int (*)(void* buffer, int samples, int type);
-using write_MBR_fn = int (*)(char* lines);
-using flush_MBR_fn = int (*)();
-using getNoError_MBR_fn = int (*)();
-using setNoError_MBR_fn = void (*)(int no_error);
-using getFreq_MBR_fn = int (*)();
-using setFreq_MBR_fn = void (*)(int frequency);
-using getVolumeRatio_MBR_fn = float (*)();
-using setVolumeRatio_MBR_fn = void (*)(float ratio);
-using lastError_MBR_fn = int (*)();
-using lastErrorStr_MBR_fn = int (*)(char* buffer, int size);
-using getVersion_MBR_fn = void (*)(char* buffer, int size);
-using getDatabaseInfo_MBR_fn = int (*)(char* buffer, int size, int index);
-using setParser_MBR_fn = void (*)(void* parser);
-using init_Phone_fn = void* (*)(char* name, float length);
-using reset_Phone_fn = void (*)(void* phone);
-using close_Phone_fn = void (*)(void* phone);
-using appendf0_Phone_fn = void (*)(void* phone, float position, float frequency);
+using init_MBR_fn = int(MBROLA_CALL*)(char* database_path);
+using init_rename_MBR_fn = int(MBROLA_CALL*)(char* database_path, char* renaming, char* cloning);
+using close_MBR_fn = void(MBROLA_CALL*)();
+using reset_MBR_fn = int(MBROLA_CALL*)();
+using read_MBR_fn = int(MBROLA_CALL*)(short* buffer, int samples);
+using readtype_MBR_fn = int(MBROLA_CALL*)(void* buffer, int samples, int type);
+using write_MBR_fn = int(MBROLA_CALL*)(char* lines);
+using flush_MBR_fn = int(MBROLA_CALL*)();
+using getNoError_MBR_fn = int(MBROLA_CALL*)();
+using setNoError_MBR_fn = void(MBROLA_CALL*)(int no_error);
+using getFreq_MBR_fn = int(MBROLA_CALL*)();
+using setFreq_MBR_fn = void(MBROLA_CALL*)(int frequency);
+using getVolumeRatio_MBR_fn = float(MBROLA_CALL*)();
+using setVolumeRatio_MBR_fn = void(MBROLA_CALL*)(float ratio);
+using lastError_MBR_fn = int(MBROLA_CALL*)();
+using lastErrorStr_MBR_fn = int(MBROLA_CALL*)(char* buffer, int size);
+using getVersion_MBR_fn = void(MBROLA_CALL*)(char* buffer, int size);
+using getDatabaseInfo_MBR_fn = int(MBROLA_CALL*)(char* buffer, int size, int index);
+using setParser_MBR_fn = void(MBROLA_CALL*)(void* parser);
+using init_Phone_fn = void*(MBROLA_CALL*)(char* name, float length);
+using reset_Phone_fn = void(MBROLA_CALL*)(void* phone);
+using close_Phone_fn = void(MBROLA_CALL*)(void* phone);
+using appendf0_Phone_fn = void(MBROLA_CALL*)(void* phone, float position, float frequency);
 }
 
 struct MbrolaFunctions {

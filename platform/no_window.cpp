@@ -41,11 +41,11 @@ void NoWindow::post(MessageType type) {
 }
 
 NoWindowPlatform::NoWindowPlatform(const MakeAudioDriver& make_audio)
-    : audio_(make_audio(events_)),
-      window_(events_, [this] { audio_->beep(); }),
-      platform_(posix_.platform_with(events_, clock_, window_, audio_->tone(), audio_->wave_out(),
+    : audio_(make_audio(*events_)),
+      window_(*events_, [this] { audio_->beep(); }),
+      platform_(host_->platform_with(*events_, *clock_, window_, audio_->tone(), audio_->wave_out(),
                                      message_box_)) {
-  posix_.process.at_end([this] { audio_->close(); });
+  host_->process().at_end([this] { audio_->close(); });
 }
 
 }  // namespace zorave::platform

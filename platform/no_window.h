@@ -13,10 +13,8 @@
 #include <memory>
 
 #include "platform/audio_driver.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_event_queue.h"
-#include "platform/posix/posix_services.h"
-#include "platform/posix/system_clock.h"
 #include "platform/standard_error_message_box.h"
 
 namespace zorave::platform {
@@ -70,12 +68,12 @@ class NoWindowPlatform {
   Platform& platform() { return platform_; }
 
  private:
-  PosixEventQueue events_;
-  SystemClock clock_;
+  std::unique_ptr<EventQueue> events_ = make_host_event_queue();
+  std::unique_ptr<Clock> clock_ = make_host_clock();
   std::unique_ptr<AudioDriver> audio_;
   NoWindow window_;
   StandardErrorMessageBox message_box_;
-  PosixServices posix_;
+  std::unique_ptr<HostServices> host_ = make_host_services();
   Platform platform_;
 };
 

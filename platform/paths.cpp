@@ -3,7 +3,7 @@
 namespace zorave::platform {
 
 std::string with_trailing_separator(std::string directory) {
-  if (!directory.empty() && directory.back() != kPathSeparator) directory += kPathSeparator;
+  if (!directory.empty() && !is_path_separator(directory.back())) directory += kPathSeparator;
   return directory;
 }
 

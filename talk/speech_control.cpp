@@ -19,11 +19,6 @@ using config::lenient_number;
 
 constexpr int kHighestEngineSpeed = 10;
 
-// The name standard error's lines begin with.
-const char* program_name() {
-  return program_invocation_short_name;
-}
-
 }  // namespace
 
 void SynthesizerVoice::speak_words(std::string_view run) {
@@ -63,7 +58,8 @@ void SpeechControl::report_start_failure(int code) {
 }
 
 void SpeechControl::explain_start_failure(int code) {
-  const char* program = program_name();
+  const std::string name = console_.program_name();
+  const char* program = name.c_str();
   std::fprintf(stderr, "%s: the built-in synthesizer cannot start (%d): %s\n", program, code,
                platform::cp1252_to_utf8(synthesizer_.start_failure()).c_str());
   // The synthesizer's directories come from the system copy alone.
@@ -113,8 +109,9 @@ void SpeechControl::report_engine_failure(int engine_type) {
   // A speed change opens the engine again: the same failure is not told twice.
   if (type + why == reported_engine_failure_) return;
   reported_engine_failure_ = type + why;
-  std::fprintf(stderr, "%s: the speech engine of %s cannot be opened%s%s\n", program_name(),
-               type.c_str(), why.empty() ? "" : ": ", platform::cp1252_to_utf8(why).c_str());
+  std::fprintf(stderr, "%s: the speech engine of %s cannot be opened%s%s\n",
+               console_.program_name().c_str(), type.c_str(), why.empty() ? "" : ": ",
+               platform::cp1252_to_utf8(why).c_str());
   log_.engine_none(why.empty() ? type : type + ": " + why);
 }
 

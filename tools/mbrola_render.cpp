@@ -1,14 +1,16 @@
 #include "tools/mbrola_render.h"
 
+#include "mbrolalib/mbrola_call.h"
+
 namespace zorave::tools {
 namespace {
 
-using InitFunction = int (*)(char*);
-using WriteFunction = int (*)(char*);
-using VoidIntFunction = int (*)();
-using ReadFunction = int (*)(short*, int);
-using ErrorTextFunction = char* (*)(char*, int);
-using CloseFunction = void (*)();
+using InitFunction = int(MBROLA_CALL*)(char*);
+using WriteFunction = int(MBROLA_CALL*)(char*);
+using VoidIntFunction = int(MBROLA_CALL*)();
+using ReadFunction = int(MBROLA_CALL*)(short*, int);
+using ErrorTextFunction = char*(MBROLA_CALL*)(char*, int);
+using CloseFunction = void(MBROLA_CALL*)();
 
 template <typename Function>
 bool find(platform::SharedLibrary& library, const char* name, Function& function,
@@ -23,9 +25,9 @@ bool find(platform::SharedLibrary& library, const char* name, Function& function
 bool render_phoneme_lines(platform::Libraries& libraries, const std::string& database,
                           const std::string& lines, std::vector<int16_t>& samples, int& rate,
                           std::string& error) {
-  auto library = libraries.load("libmbrola.so");
+  auto library = libraries.load(MBROLA_LIBRARY_FILE);
   if (!library) {
-    error = "the synthesizer library libmbrola.so cannot be loaded";
+    error = "the synthesizer library " MBROLA_LIBRARY_FILE " cannot be loaded";
     return false;
   }
   InitFunction init = nullptr;

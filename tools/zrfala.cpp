@@ -19,11 +19,7 @@
 #include "console/keys_command.h"
 #include "mbrolavoice/voice_stages.h"
 #include "platform/encoding.h"
-#include "platform/posix/posix_files.h"
-#include "platform/posix/posix_installation.h"
-#include "platform/posix/posix_libraries.h"
-#include "platform/posix/posix_process.h"
-#include "platform/posix/posix_registry.h"
+#include "platform/host.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
 #include "riff/wave_format.h"
@@ -157,8 +153,11 @@ std::string take_speed(Words& words, int& speed) {
 }
 
 struct Settings {
-  platform::PosixInstallation installation;
-  platform::PosixFileSystem files;
+  // The machine's installation and files.
+  std::unique_ptr<platform::Installation> own_installation = platform::make_host_installation();
+  std::unique_ptr<platform::FileSystem> own_files = platform::make_host_files();
+  platform::Installation& installation = *own_installation;
+  platform::FileSystem& files = *own_files;
   platform::PrivateProfile profile{installation.system_directory()};
   config::Configuration configuration{profile, files,
                                       config::start_directory_from(files.current_directory())};
@@ -322,10 +321,10 @@ int voice_command(Words words) {
   if (!system_text(arguments[0], request.text)) return kFailureExitCode;
   request.stage = *stage;
   Settings settings;
-  platform::PosixRegistry registry;
+  const std::unique_ptr<platform::Registry> registry = platform::make_host_registry();
   std::string voice_error;
   const auto lines = mbrolavoice::voice_stage_lines(
-      settings.files, settings.configuration, registry, settings.installation, request,
+      settings.files, settings.configuration, *registry, settings.installation, request,
       [](const std::string& text) {
         std::fprintf(stderr, "%s\n", platform::cp1252_to_utf8(text).c_str());
       },
@@ -396,12 +395,13 @@ int mbrola_command(Words words) {
     database = settings.configuration.lookup("TERUNATTS", "MBROLA_DB");
     if (database->empty()) database = "br4";
   }
-  platform::PosixLibraries libraries(platform::PosixInstallation().library_directory());
+  const std::unique_ptr<platform::Libraries> libraries =
+      platform::make_host_libraries(platform::make_host_installation()->library_directory());
   std::vector<int16_t> samples;
   int rate = 16000;
   std::string render_error;
   const bool rendered =
-      tools::render_phoneme_lines(libraries, *database, lines, samples, rate, render_error);
+      tools::render_phoneme_lines(*libraries, *database, lines, samples, rate, render_error);
   if (!rendered && samples.empty()) return failure(render_error);
   if (!rendered) std::fprintf(stderr, "zrfala: %s\n", render_error.c_str());
   const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());

@@ -1,3 +1,4 @@
+// The audio drivers on POSIX.
 #include "app/drivers/audio_drivers.h"
 
 namespace zorave::app {

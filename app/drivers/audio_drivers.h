@@ -16,7 +16,8 @@ using AudioDriver = Driver<MakeAudio>;
 
 inline constexpr std::string_view kAudioService = "audio";
 
-// Every audio driver; the default is the first whose time agrees with the
+// Every audio driver built for this platform, in the table file of the
+// platform; the default is the first whose time agrees with the
 // window's.
 DriverTable<MakeAudio> audio_drivers();
 

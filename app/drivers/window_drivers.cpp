@@ -1,6 +1,9 @@
+// The window drivers on POSIX.
 #include "app/drivers/window_drivers.h"
 
 namespace zorave::app {
+
+extern const std::string_view kWindowDefault = "sdl with a display, else terminal";
 
 // Each is defined in the file of its driver.
 extern const WindowDriver kSdlWindow;

@@ -36,10 +36,11 @@ using MakeWindow = std::unique_ptr<PlatformParts>(const WindowRequest& request, 
 using WindowDriver = Driver<MakeWindow>;
 
 inline constexpr std::string_view kWindowService = "window";
-// What --help says of the default.
-inline constexpr std::string_view kWindowDefault = "sdl with a display, else terminal";
+// What --help says of the default (each platform's table says it).
+extern const std::string_view kWindowDefault;
 
-// Every window driver; the default is the first that can run here and opens.
+// Every window driver built for this platform, in the table file of the
+// platform; the default is the first that can run here and opens.
 DriverTable<MakeWindow> window_drivers();
 
 template <typename Kind>

@@ -3,9 +3,7 @@
 // driver is given, its own recording sound devices. The scripted keyboard
 // takes the settings' second combinations as the desktop's keyboards do.
 #include "app/drivers/window_drivers.h"
-#include "platform/posix/posix_installation.h"
-#include "platform/posix/posix_libraries.h"
-#include "platform/posix/posix_process.h"
+#include "platform/host.h"
 #include "platform/virtual/key_script.h"
 #include "platform/virtual/virtual_platform.h"
 
@@ -25,13 +23,12 @@ std::unique_ptr<PlatformParts> make(const WindowRequest& request, std::string& e
   }
   options.screen_out = line.screen_out;
   options.audio_out = line.audio_out;
-  options.installation = std::make_shared<platform::PosixInstallation>();
-  options.program_path = platform::running_program_path();
+  options.installation = platform::make_host_installation();
+  options.program_path = platform::host_program_path();
   options.audio = request.audio;
   // A program run headless loads the installation's shared libraries, as
   // it would on the desktop; only the tests answer from a table.
-  options.libraries =
-      std::make_shared<platform::PosixLibraries>(options.installation->library_directory());
+  options.libraries = platform::make_host_libraries(options.installation->library_directory());
   return hold(with_second_keys(std::make_unique<platform::VirtualPlatform>(std::move(options))));
 }
 

@@ -13,13 +13,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/buffered_input.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
 
 namespace zorave::platform {
 namespace {
 
-constexpr size_t kReadBufferSize = 16 * 1024;
 constexpr size_t kWriteBufferLimit = 64 * 1024;
 constexpr int kTemporaryNameAttempts = 100;
 
@@ -33,116 +33,33 @@ std::string reason_of(int error) {
   return utf8_to_cp1252(std::generic_category().message(error));
 }
 
-class PosixInputFile : public InputFile {
+class PosixInputFile : public BufferedInputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {}
   ~PosixInputFile() override { ::close(fd_); }
-
-  bool read_line(std::string& line) override {
-    line.clear();
-    bool got_any = false;
-    bool cut = false;
-    for (;;) {
-      if (start_ == end_ && !fill()) {
-        if (!cut) strip_carriage_return(line);
-        return got_any;
-      }
-      got_any = true;
-      const char* begin = buffer_.data() + start_;
-      const size_t available = end_ - start_;
-      const char* stop = static_cast<const char*>(memchr(begin, '\n', available));
-      const size_t length = stop != nullptr ? static_cast<size_t>(stop - begin) : available;
-      // Beyond the longest line the bytes are passed over up to the line end.
-      const size_t room = kLongestLine - line.size();
-      cut = cut || length > room;
-      line.append(begin, std::min(length, room));
-      start_ += length;
-      if (stop != nullptr) {
-        ++start_;
-        if (!cut) strip_carriage_return(line);
-        return true;
-      }
-    }
-  }
-
-  size_t read(char* out, size_t size) override {
-    size_t done = take_buffered(out, size);
-    while (done < size && !finished_) {
-      const ssize_t got = ::read(fd_, out + done, size - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        finished_ = true;
-        failed_ = got < 0;
-        break;
-      }
-      done += static_cast<size_t>(got);
-    }
-    return done;
-  }
-
-  size_t skip(size_t size) override {
-    size_t done = take_buffered(nullptr, size);
-    if (done == size || finished_) return done;
-    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (here < 0 || end < 0) {
-      // Not seekable: read and drop.
-      char scratch[4096];
-      while (done < size) {
-        const size_t got = read(scratch, std::min(sizeof scratch, size - done));
-        if (got == 0) break;
-        done += got;
-      }
-      return done;
-    }
-    const auto left = static_cast<size_t>(end - here);
-    const size_t step = std::min(left, size - done);
-    ::lseek(fd_, here + static_cast<off_t>(step), SEEK_SET);
-    return done + step;
-  }
-
-  bool at_end() override { return start_ == end_ && !fill(); }
-  bool failed() const override { return failed_; }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
 
  private:
-  // Moves up to `size` bytes of what the buffer holds into `out` (or drops
-  // them when `out` is null).
-  size_t take_buffered(char* out, size_t size) {
-    const size_t count = std::min(size, end_ - start_);
-    if (out != nullptr && count > 0) std::memcpy(out, buffer_.data() + start_, count);
-    start_ += count;
-    return count;
-  }
-
-  static void strip_carriage_return(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  }
-
-  // Refills the empty buffer; false at the end of the file or on an error,
-  // which from then on reads as the end.
-  bool fill() {
-    if (finished_) return false;
-    if (buffer_.empty()) buffer_.resize(kReadBufferSize);
+  long long read_raw(char* out, size_t size) override {
     for (;;) {
-      const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      const ssize_t got = ::read(fd_, out, size);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        finished_ = true;
-        failed_ = got < 0;
-        return false;
-      }
-      start_ = 0;
-      end_ = static_cast<size_t>(got);
-      return true;
+      return got;
     }
+  }
+
+  long long skip_raw(size_t size) override {
+    const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (here < 0 || end < 0) return -1;
+    const auto left = static_cast<size_t>(end - here);
+    const size_t step = std::min(left, size);
+    ::lseek(fd_, here + static_cast<off_t>(step), SEEK_SET);
+    return static_cast<long long>(step);
   }
 
   int fd_;
-  std::vector<char> buffer_;
-  size_t start_ = 0;
-  size_t end_ = 0;
-  bool finished_ = false;
-  bool failed_ = false;
 };
 
 // Buffered writing to a descriptor; an error sticks, with its reason.

@@ -21,6 +21,14 @@ std::string PosixProcess::program_path() {
   return program_path_;
 }
 
+std::string PosixProcess::program_name() {
+  return running_program_name();
+}
+
+std::string running_program_name() {
+  return program_invocation_short_name;
+}
+
 std::string running_program_path() {
   char name[4096];
   const ssize_t length = ::readlink("/proc/self/exe", name, sizeof name - 1);

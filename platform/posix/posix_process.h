@@ -17,6 +17,7 @@ class PosixProcess : public Process {
   void at_end(std::function<void()> action) override { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override;
+  std::string program_name() override;
 
  private:
   std::string program_path_;
@@ -25,5 +26,7 @@ class PosixProcess : public Process {
 
 // The full path of the running program, as the system reports it.
 std::string running_program_path();
+// The running program's name, as it was started, without its directory.
+std::string running_program_name();
 
 }  // namespace zorave::platform

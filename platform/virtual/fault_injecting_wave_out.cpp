@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/encoding.h"
+#include "platform/host.h"
 
 namespace zorave::platform {
 
@@ -11,7 +12,7 @@ int FaultInjectingWaveOut::open(const WaveFormat& format) {
   if (!faults_.fails(Operation::kDeviceOpen, "wave out")) return device_.open(format);
   const std::string reason = faults_.reason();
   if (!told_) {
-    std::fprintf(stderr, "%s: no sound device: %s\n", program_invocation_short_name,
+    std::fprintf(stderr, "%s: no sound device: %s\n", host_program_name().c_str(),
                  cp1252_to_utf8(reason).c_str());
   }
   tell(reason);

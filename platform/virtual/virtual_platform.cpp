@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/posix/system_clock.h"
-
 namespace zorave::platform {
 
 void VirtualProcess::end_program(int exit_code) {
@@ -17,7 +15,7 @@ void VirtualProcess::end_program(int exit_code) {
 }
 
 VirtualPlatform::VirtualPlatform(VirtualOptions options)
-    : clock_(options.start.value_or(SystemClock().local_time())),
+    : clock_(options.start.value_or(make_host_clock()->local_time())),
       events_(clock_),
       wave_out_(clock_, events_),
       window_(events_, kColumns, kRows),
@@ -25,13 +23,13 @@ VirtualPlatform::VirtualPlatform(VirtualOptions options)
                      options.user_settings_directory, options.user_data_directory}),
       machine_installation_(std::move(options.installation)),
       profile_(installation().system_directory()),
-      process_(options.program_path, options.throw_at_end),
+      process_(options.program_path, host_program_name(), options.throw_at_end),
       tone_(clock_),
       keyboard_(clock_, events_, std::move(options.keys)),
       audio_(options.audio ? options.audio(events_) : nullptr),
       machine_libraries_(std::move(options.libraries)),
       faults_(std::move(options.faults)),
-      faulty_files_(faults_ ? std::make_unique<FaultInjectingFileSystem>(files_, *faults_)
+      faulty_files_(faults_ ? std::make_unique<FaultInjectingFileSystem>(*files_, *faults_)
                             : nullptr),
       faulty_wave_out_(faults_ ? std::make_unique<FaultInjectingWaveOut>(device(), *faults_)
                                : nullptr),
@@ -71,7 +69,7 @@ WaveOut& VirtualPlatform::device() {
 
 FileSystem& VirtualPlatform::chosen_files() {
   if (faulty_files_) return *faulty_files_;
-  return files_;
+  return *files_;
 }
 
 WaveOut& VirtualPlatform::chosen_wave_out() {

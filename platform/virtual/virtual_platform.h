@@ -9,8 +9,8 @@
 
 #include "platform/audio_driver.h"
 #include "platform/end_actions.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
 #include "platform/virtual/audio_recording.h"
 #include "platform/virtual/fault_injecting_files.h"
@@ -39,15 +39,21 @@ struct ProgramEnded {
 
 class VirtualProcess : public Process {
  public:
-  VirtualProcess(std::string program_path, bool throw_at_end)
-      : program_path_(std::move(program_path)), throw_at_end_(throw_at_end) {}
+  // `program_name` is the running program's: its messages are written as
+  // the program's own.
+  VirtualProcess(std::string program_path, std::string program_name, bool throw_at_end)
+      : program_path_(std::move(program_path)),
+        program_name_(std::move(program_name)),
+        throw_at_end_(throw_at_end) {}
   void at_end(std::function<void()> action) override { end_actions_.add(std::move(action)); }
   [[noreturn]] void end_program(int exit_code) override;
   std::string program_path() override { return program_path_; }
+  std::string program_name() override { return program_name_; }
   std::optional<int> exit_code() const { return exit_code_; }
 
  private:
   std::string program_path_;
+  std::string program_name_;
   bool throw_at_end_;
   std::optional<int> exit_code_;
   EndActions end_actions_;
@@ -103,7 +109,7 @@ class VirtualPlatform {
   VirtualWindow& window() { return window_; }
   VirtualTonePlayer& tone() { return tone_; }
   VirtualProcess& process() { return process_; }
-  PosixFileSystem& files() { return files_; }
+  FileSystem& files() { return *files_; }
   VirtualShell& shell() { return shell_; }
   VirtualLibraries& libraries() { return libraries_; }
   VirtualRegistry& registry() { return registry_; }
@@ -137,7 +143,8 @@ class VirtualPlatform {
   VirtualWindow window_;
   VirtualInstallation installation_;
   std::shared_ptr<Installation> machine_installation_;
-  PosixFileSystem files_;
+  // The machine's real files.
+  std::unique_ptr<FileSystem> files_ = make_host_files();
   PrivateProfile profile_;
   VirtualProcess process_;
   VirtualTonePlayer tone_;

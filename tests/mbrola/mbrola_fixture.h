@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ inline void add_sound(const std::string& name, int length, uint32_t& noise,
     if (name == "a" || name == "i") {
       const int phase = n % kPeriod;
       const double formant = name == "a" ? 700.0 : 300.0;
-      v = 8000.0 * std::exp(-phase / 30.0) * std::cos(2 * M_PI * formant * phase / kRate);
+      v = 8000.0 * std::exp(-phase / 30.0) *
+          std::cos(2 * std::numbers::pi * formant * phase / kRate);
       if (phase == 0) marks.push_back({offset + static_cast<uint32_t>(n), true});
     } else if (name == "s") {
       noise = noise * 1103515245u + 12345u;

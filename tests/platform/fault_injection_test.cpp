@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/posix/posix_files.h"
 #include "platform/virtual/fault_injecting_files.h"
 #include "platform/virtual/fault_injecting_wave_out.h"
@@ -213,7 +214,7 @@ TEST(FaultInjection, TheDeviceTellsItsFirstFailureOnce) {
   device.open_failure = wave_result::kBadDevice;
   EXPECT_EQ(wave_out.open(kFormat), wave_result::kBadDevice);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            std::string(program_invocation_short_name) + ": no sound device: No such device\n");
+            platform::host_program_name() + ": no sound device: No such device\n");
   EXPECT_EQ(reports, std::vector<std::string>{"No such device"});
   EXPECT_EQ(faults.count(), 3u);
   wave_out.on_first_failure(nullptr);

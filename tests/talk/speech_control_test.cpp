@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "audio/wave_player.h"
+#include "platform/host.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/family_fixture.h"
 #include "tests/support/installation.h"
@@ -138,7 +139,7 @@ TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
 // synthesizer, which nobody hears as a fault: why is said on standard error
 // and in the sound log, once, however often a speed change opens it again.
 TEST_F(SpeechControlTest, AnEngineThatCannotBeOpenedSaysWhyOnce) {
-  const std::string program = program_invocation_short_name;
+  const std::string program = platform::host_program_name();
   struct Case {
     int type;
     std::string told;    // on standard error, in UTF-8
@@ -175,7 +176,7 @@ TEST_F(SpeechControlTest, AnEngineThatCannotBeOpenedSaysWhyOnce) {
 // synthesizer cannot speak), and the program ends with its own code once
 // Enter is pressed.
 TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram) {
-  const std::string program = program_invocation_short_name;
+  const std::string program = platform::host_program_name();
   const std::string settings = dir_ / ("sys/" + config::kSettingsFileName);
   struct Case {
     const char* name;

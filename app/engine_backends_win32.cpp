@@ -1,0 +1,11 @@
+// The speech engine back-ends on Windows: the second voice. The SAPI kinds
+// come with the system's speech objects.
+#include "app/engine_backends.h"
+
+namespace zorave::app {
+
+EngineBackends installed_engine_backends() {
+  return {mbrola_voice_backend()};
+}
+
+}  // namespace zorave::app

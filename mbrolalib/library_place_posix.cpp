@@ -1,0 +1,25 @@
+// On POSIX the library lies in <prefix>/lib beside <prefix>/bin.
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "mbrolalib/library_place.h"
+
+#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
+#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
+#endif
+
+namespace zorave::mbrola {
+
+std::string library_family_directory() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&library_family_directory), &info) == 0 ||
+      info.dli_fname == nullptr)
+    return "";
+  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
+  return (library.parent_path().parent_path() / "bin" / ZORAVE_FAMILY_FROM_PROGRAMS)
+      .lexically_normal()
+      .string();
+}
+
+}  // namespace zorave::mbrola

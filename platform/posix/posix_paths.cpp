@@ -1,0 +1,11 @@
+#include "platform/paths.h"
+
+namespace zorave::platform {
+
+extern const char kPathSeparator = '/';
+
+bool is_path_separator(char c) {
+  return c == '/';
+}
+
+}  // namespace zorave::platform

@@ -21,7 +21,7 @@ class Win32Libraries : public Libraries {
   // each the file's name and the loader's words (such as "C:\z\mbrola.dll:
   // The specified module could not be found"), joined by "; "; empty after
   // a load that succeeded.
-  const std::string& refusal() const { return refusal_; }
+  std::string refusal() const override { return refusal_; }
 
  private:
   void* open(const std::string& path, bool beside_its_dependencies);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/posix/posix_files.h"
 #include "platform/virtual/fault_injecting_files.h"
 #include "platform/virtual/fault_injecting_wave_out.h"
 #include "platform/virtual/virtual_platform.h"
@@ -27,7 +26,7 @@ class Scenario {
   Scenario(const TempDir& dir, uint64_t failing)
       : dir_(dir),
         faults_(failing),
-        files_(posix_, faults_),
+        files_(*host_, faults_),
         clock_(DateTime{2009, 3, 5, 4, 9, 7, 3, 0}),
         events_(clock_),
         device_(clock_, events_),
@@ -91,7 +90,7 @@ class Scenario {
 
   const TempDir& dir_;
   OperationFaults faults_;
-  PosixFileSystem posix_;
+  std::unique_ptr<FileSystem> host_ = make_host_files();
   FaultInjectingFileSystem files_;
   VirtualClock clock_;
   VirtualEvents events_;
@@ -149,11 +148,12 @@ TEST(FaultInjection, EachOperationFailsInTurnAsTheSystemFailsIt) {
 TEST(FaultInjection, FailuresOfFilesStickAndReadsOfNothingAreNotCounted) {
   TempDir dir;
   const std::string path = dir.write("a.txt", "um\ndois\n");
-  PosixFileSystem posix;
+  const std::unique_ptr<FileSystem> host = make_host_files();
+  FileSystem& host_files = *host;
   {
     // The first read fails; the file then reads as ended, uncounted.
     OperationFaults faults(2);
-    FaultInjectingFileSystem files(posix, faults);
+    FaultInjectingFileSystem files(host_files, faults);
     auto in = files.open_read(path);
     char byte = 0;
     EXPECT_EQ(in->read(&byte, 0), 0u);
@@ -168,7 +168,7 @@ TEST(FaultInjection, FailuresOfFilesStickAndReadsOfNothingAreNotCounted) {
     // A write that failed loses the file: later writes take nothing and the
     // close, which still closes, reports the loss.
     OperationFaults faults(2);
-    FaultInjectingFileSystem files(posix, faults);
+    FaultInjectingFileSystem files(host_files, faults);
     auto out = files.create_or_truncate(dir / "b.txt");
     EXPECT_FALSE(out->write("perdido"));
     EXPECT_FALSE(out->write("depois"));
@@ -179,7 +179,7 @@ TEST(FaultInjection, FailuresOfFilesStickAndReadsOfNothingAreNotCounted) {
   {
     // A close that fails has still written and closed the file.
     OperationFaults faults(3);
-    FaultInjectingFileSystem files(posix, faults);
+    FaultInjectingFileSystem files(host_files, faults);
     auto out = files.create_or_truncate(dir / "b.txt");
     EXPECT_TRUE(out->write("escrito"));
     EXPECT_FALSE(out->close());
@@ -188,7 +188,7 @@ TEST(FaultInjection, FailuresOfFilesStickAndReadsOfNothingAreNotCounted) {
   {
     // A pending file whose write failed is never published.
     OperationFaults faults(2);
-    FaultInjectingFileSystem files(posix, faults);
+    FaultInjectingFileSystem files(host_files, faults);
     std::string failure;
     auto pending = files.create_pending(dir.path(), failure);
     EXPECT_FALSE(pending->write("carta"));

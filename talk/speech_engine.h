@@ -48,6 +48,9 @@ constexpr int engine_type_of_kind(EngineKind kind) {
   return engine_type::kSapi4;
 }
 
+// The output failure of an engine that cannot tell the system's reason.
+inline constexpr char kOutputFileLost[] = "not all of the sound reached the file";
+
 class SpeechEngine {
  public:
   virtual ~SpeechEngine() = default;
@@ -66,6 +69,10 @@ class SpeechEngine {
   // The names of the voices the engine offers: the voice number k selects
   // the k-th, counted from 1. Empty when it has none.
   virtual std::vector<std::string> voices() = 0;
+  // Why the output WAV file of the last open lost sound or could not be
+  // finished, asked after close(); empty when all of it was written, and
+  // for an engine that speaks to the sound device.
+  virtual std::string output_failure() { return {}; }
 };
 
 }  // namespace zorave::talk

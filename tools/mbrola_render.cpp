@@ -21,8 +21,7 @@ bool find(platform::SharedLibrary& library, const char* name, Function& function
 }  // namespace
 
 bool render_phoneme_lines(platform::Libraries& libraries, const std::string& database,
-                          const std::string& lines, std::vector<int16_t>& samples, int& rate,
-                          std::string& error) {
+                          const std::string& lines, SampleTarget& target, std::string& error) {
   auto library = libraries.load("libmbrola.so");
   if (!library) {
     error = "the synthesizer library libmbrola.so cannot be loaded";
@@ -52,13 +51,18 @@ bool render_phoneme_lines(platform::Libraries& libraries, const std::string& dat
     error = library_error();
     return false;
   }
+  if (!target.begin(frequency())) {
+    close();
+    return true;
+  }
   std::string text = lines;
   const bool written = write(text.data()) >= 0 && last_error() == 0;
   if (!written) error = library_error();
   flush();
   short piece[4096];
-  for (int n; (n = read(piece, 4096)) > 0;) samples.insert(samples.end(), piece, piece + n);
-  rate = frequency();
+  for (int n; (n = read(piece, 4096)) > 0;) {
+    if (!target.take(std::span<const int16_t>(piece, static_cast<size_t>(n)))) break;
+  }
   close();
   return written;
 }

@@ -166,7 +166,7 @@ bool TerunaVoice::open_output_file() {
     output_->finish();
     output_.reset();
     // Not left behind as a WAV without its header.
-    services_.platform.files.remove(output_wave_file_);
+    platform::remove_failed_output(services_.platform.files, output_wave_file_);
     return false;
   }
   return true;

@@ -148,4 +148,11 @@ class FileSystem {
   virtual bool change_directory(const std::string& path) = 0;
 };
 
+// Removes an output file that could not be written, when it is a regular
+// file: a device or a pipe named as the output (such as /dev/full) is never
+// removed.
+inline void remove_failed_output(FileSystem& files, const std::string& path) {
+  if (files.unreadable_reason(path) != kNotRegularFile) files.remove(path);
+}
+
 }  // namespace zorave::platform

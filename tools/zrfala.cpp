@@ -360,7 +360,7 @@ class WaveOutputFile {
     report();
     writer_->finish();
     writer_.reset();
-    files_.remove(name);
+    platform::remove_failed_output(files_, name);
     return false;
   }
   bool write(std::span<const uint8_t> samples) { return writer_->write(samples); }
@@ -374,7 +374,7 @@ class WaveOutputFile {
   // Removes the file again.
   void discard() {
     writer_.reset();
-    files_.remove(platform::utf8_to_cp1252(path_));
+    platform::remove_failed_output(files_, platform::utf8_to_cp1252(path_));
   }
 
  private:

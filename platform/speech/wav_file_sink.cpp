@@ -17,7 +17,7 @@ bool WavFileSink::open(const std::string& path, int sample_rate) {
   if (file_->start()) return true;
   file_->finish();
   file_.reset();
-  files_.remove(name);
+  remove_failed_output(files_, name);
   return false;
 }
 

@@ -2,6 +2,7 @@
 // (espeak-ng) on the virtual platform: what the sound log and the recorded
 // sound show of the engine.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -119,6 +120,17 @@ TEST(EngineEndToEnd, EngineOutWritesAWaveFileAsLongAsTheText) {
                             {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine", "5",
                              "--engine-out", dir / "no/such/dir.wav"}),
             1);
+  // A file whose header the system does not take cannot be opened either.
+  if (::access("/dev/full", W_OK) == 0) {
+    for (const std::string type : {"4", "5"}) {
+      EXPECT_EQ(testing::run_in(dir.path(), dir.path(),
+                                {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine",
+                                 type, "--engine-out", "/dev/full"}),
+                1)
+          << type;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -95,6 +96,19 @@ inline int run(ProgramRun spec) {
   if (child == 0) return -1;
   int status = 0;
   waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program; returns its exit code (-1 when it could not start or
+// did not exit) and the most memory it held, in kilobytes.
+inline int run_measured(ProgramRun spec, long& peak_kilobytes) {
+  peak_kilobytes = 0;
+  const pid_t child = start(std::move(spec));
+  if (child == 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  peak_kilobytes = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

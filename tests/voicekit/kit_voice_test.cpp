@@ -1,6 +1,7 @@
 // The second Portuguese voice of the kit, bound at run time to the kit's
 // synthesizer library and diphone database, as an installation speaks it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,22 @@ TEST(KitVoice, SpeaksAQuestionThroughTheKitsLibraryIntoAWaveFile) {
   EXPECT_GT(seconds, 0.8);
   EXPECT_LT(seconds, 3.0);
   EXPECT_GT(loudness(wav), 300.0);
+}
+
+// A file the voice cannot write is an engine that cannot be opened: its
+// header is handed to the system at the open, and a device that takes
+// nothing refuses it.
+TEST(KitVoice, AnOutputFileThatCannotBeWrittenIsAnEngineThatCannotBeOpened) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  testing::TempDir dir;
+  EXPECT_EQ(testing::run_in(dir.path(), kKit,
+                            {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "Ol\xC3\xA1",
+                             "--engine", "3", "--engine-out", "/dev/full", "--audio=none"},
+                            "", dir / "errors.txt"),
+            1);
+  EXPECT_EQ(read_file(dir / "errors.txt"),
+            "zrfala: the speech engine of type 3 cannot be opened\n");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 // The letter preparer run headless with the second voice chosen: the texts

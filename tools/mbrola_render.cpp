@@ -1,5 +1,7 @@
 #include "tools/mbrola_render.h"
 
+#include <string_view>
+
 namespace zorave::tools {
 namespace {
 
@@ -16,6 +18,23 @@ bool find(platform::SharedLibrary& library, const char* name, Function& function
   function = reinterpret_cast<Function>(library.symbol(name));
   if (function == nullptr) error = std::string("the synthesizer library has no ") + name;
   return function != nullptr;
+}
+
+// The whole lines of `lines` from `at` up to kPieceBytes (a longer line
+// whole); `at` moves past them.
+std::string next_piece(std::string_view lines, size_t& at) {
+  constexpr size_t kPieceBytes = 16 * 1024;
+  size_t end = lines.size();
+  if (end - at > kPieceBytes) {
+    size_t line_end = lines.rfind('\n', at + kPieceBytes - 1);
+    if (line_end == std::string_view::npos || line_end < at) {
+      line_end = lines.find('\n', at + kPieceBytes);
+    }
+    end = line_end == std::string_view::npos ? lines.size() : line_end + 1;
+  }
+  std::string piece(lines.substr(at, end - at));
+  at = end;
+  return piece;
 }
 
 }  // namespace
@@ -55,13 +74,30 @@ bool render_phoneme_lines(platform::Libraries& libraries, const std::string& dat
     close();
     return true;
   }
-  std::string text = lines;
-  const bool written = write(text.data()) >= 0 && last_error() == 0;
+  // The library keeps what it has rendered until it is read: the lines go
+  // to it a piece at a time, each piece read out before the next, so that
+  // neither holds more than a piece's sound. The library takes lines alike
+  // in one write or in many, and stops at the first it refuses.
+  short samples[4096];
+  const auto read_out = [&] {
+    for (int n; (n = read(samples, 4096)) > 0;) {
+      if (!target.take(std::span<const int16_t>(samples, static_cast<size_t>(n)))) return false;
+    }
+    return true;
+  };
+  // The library reads the lines as one text, up to a zero byte.
+  const std::string_view text(lines.c_str());
+  bool written = true;
+  bool taken = true;
+  for (size_t at = 0; at < text.size() && written && taken;) {
+    std::string piece = next_piece(text, at);
+    written = write(piece.data()) >= 0 && last_error() == 0;
+    taken = read_out();
+  }
   if (!written) error = library_error();
-  flush();
-  short piece[4096];
-  for (int n; (n = read(piece, 4096)) > 0;) {
-    if (!target.take(std::span<const int16_t>(piece, static_cast<size_t>(n)))) break;
+  if (taken) {
+    flush();
+    read_out();
   }
   close();
   return written;

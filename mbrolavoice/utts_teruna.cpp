@@ -117,6 +117,7 @@ void TerunaVoice::show_message(const std::string& text) {
 bool TerunaVoice::voice_start(std::string database, std::string rules, std::string exceptions,
                               std::string abbreviations, std::string prosody,
                               std::string diphones) {
+  output_failure_.clear();
   if (!binding_.bind(services_.platform.libraries)) return false;
   database = or_default(std::move(database), "br4");
   VoiceFileSet set = files_;
@@ -152,7 +153,6 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
 }
 
 bool TerunaVoice::open_output_file() {
-  output_failure_.clear();
   std::unique_ptr<platform::SeekableFile> file =
       services_.platform.files.create_seekable(output_wave_file_);
   if (file == nullptr) return false;

@@ -50,4 +50,10 @@ bool WaveFileWriter::finish() {
   return !failed_;
 }
 
+std::string WaveFileWriter::failure() const {
+  std::string reason = file_->failure();
+  if (reason.empty() && failed_) reason = kSoundNotWritten;
+  return reason;
+}
+
 }  // namespace zorave::riff

@@ -13,6 +13,9 @@
 
 namespace zorave::riff {
 
+// What a WAV file that lost sound says when the system gave no reason.
+inline constexpr char kSoundNotWritten[] = "not all of the sound reached the file";
+
 class WaveFileWriter {
  public:
   // The most sample bytes the header's 32-bit sizes can tell; samples
@@ -38,8 +41,9 @@ class WaveFileWriter {
   // header could not be written the samples stay in the file behind a
   // header whose sizes are those of the last flush (0 without one).
   bool finish();
-  // Why the file lost something, in the system's words; empty when nothing.
-  std::string failure() const { return file_->failure(); }
+  // Why the file lost something, in the system's words (kSoundNotWritten
+  // without them); empty when nothing.
+  std::string failure() const;
   bool failed() const { return failed_; }
 
  private:

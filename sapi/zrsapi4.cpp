@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/encoding.h"
+#include "riff/wave_file_writer.h"
 
 namespace zorave::sapi {
 namespace {
@@ -147,7 +148,7 @@ bool ZrSapi4::open(int voice, int speed, int pitch, const std::string& output_wa
 void ZrSapi4::close() {
   // The destination's flush writes the header's sizes of what it holds.
   if (file_destination_ != nullptr && file_destination_->flush() != kOk) {
-    output_failure_ = talk::kOutputFileLost;
+    output_failure_ = riff::kSoundNotWritten;
   }
   release(file_destination_);
   release(device_destination_);

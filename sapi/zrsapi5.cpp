@@ -1,6 +1,7 @@
 #include "sapi/zrsapi5.h"
 
 #include "platform/encoding.h"
+#include "riff/wave_file_writer.h"
 
 namespace zorave::sapi {
 
@@ -73,7 +74,7 @@ void ZrSapi5::close() {
   while (busy(false)) host_.pumped_delay(kCloseDelayMs);
   if (stream_ != nullptr) {
     if (voice_ != nullptr) voice_->set_audio_output_stream(nullptr);
-    if (!speech::succeeded(stream_->close())) output_failure_ = talk::kOutputFileLost;
+    if (!speech::succeeded(stream_->close())) output_failure_ = riff::kSoundNotWritten;
   }
   release();
 }

@@ -48,9 +48,6 @@ constexpr int engine_type_of_kind(EngineKind kind) {
   return engine_type::kSapi4;
 }
 
-// The output failure of an engine that cannot tell the system's reason.
-inline constexpr char kOutputFileLost[] = "not all of the sound reached the file";
-
 class SpeechEngine {
  public:
   virtual ~SpeechEngine() = default;

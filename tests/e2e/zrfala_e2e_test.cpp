@@ -138,6 +138,7 @@ TEST_F(ZrfalaSound, SynthIntoAFileThatCannotBeWrittenEndsWithOne) {
 // the same memory, though its file is eight times as long. (The fixture's
 // units make a sentence of its pause alone.)
 TEST_F(ZrfalaSound, SynthMemoryDoesNotGrowWithTheSound) {
+  if (!testing::kPeakMemoryMeasurable) GTEST_SKIP() << "built with AddressSanitizer";
   const auto peak = [this](size_t sentences, size_t& file_size) {
     std::string text;
     for (size_t k = 0; k < sentences; ++k) text += "Bom dia. ";

@@ -61,6 +61,7 @@ std::string casas(int seconds) {
 // The sound is written as the library makes it: four times the sound
 // (half an hour) takes about the same memory.
 TEST(ZrfalaMbrola, MemoryDoesNotGrowWithTheSound) {
+  if (!testing::kPeakMemoryMeasurable) GTEST_SKIP() << "built with AddressSanitizer";
   TempDir dir;
   const auto peak = [&](int seconds) {
     std::ofstream(dir / "longo.pho") << casas(seconds);

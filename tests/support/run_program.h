@@ -102,6 +102,17 @@ inline int run(ProgramRun spec) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether the programs' peak memory tells what they need: AddressSanitizer
+// keeps freed memory aside for a while, so that a program built with it
+// holds more the longer it runs.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPeakMemoryMeasurable = false;
+#elif defined(__has_feature)
+inline constexpr bool kPeakMemoryMeasurable = !__has_feature(address_sanitizer);
+#else
+inline constexpr bool kPeakMemoryMeasurable = true;
+#endif
+
 // Runs the program; returns its exit code (-1 when it could not start or
 // did not exit) and the most memory it held, in kilobytes. That counts the
 // memory this process holds when it starts the program, which should hold

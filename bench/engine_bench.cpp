@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/posix/posix_event_queue.h"
+#include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/sdl_wave_out.h"
 #include "platform/speech/component_system.h"
@@ -171,8 +172,9 @@ int main() {
   TimedWaveOut device(sdl);
   Pump pump(events);
   speech::EspeakProvider provider;
+  platform::PosixFileSystem files;
   speech::ComponentSystem components(
-      {provider, events, clock, device, pump, speech::Synthesis::kWorkerThread});
+      {provider, events, clock, device, pump, files, speech::Synthesis::kWorkerThread});
   void* made = nullptr;
   if (components.create_instance(speech::sapi5::kVoiceClass, 7, speech::sapi5::kVoiceInterface,
                                  &made) != speech::result::kOk) {

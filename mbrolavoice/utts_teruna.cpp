@@ -27,20 +27,6 @@ std::string or_default(std::string value, const char* fallback) {
   return value.empty() ? fallback : value;
 }
 
-// The directory a file is in ("." for a bare name).
-std::string directory_of(const std::string& path) {
-  const size_t separator = path.rfind(platform::kPathSeparator);
-  if (separator == std::string::npos) return ".";
-  return separator == 0 ? std::string(1, platform::kPathSeparator) : path.substr(0, separator);
-}
-
-std::string wave_header(uint32_t data_bytes) {
-  std::string header(audio::kWaveHeaderSize, '\0');
-  audio::build_wave_header(reinterpret_cast<uint8_t*>(header.data()), data_bytes, kSamplesPerSecond,
-                           1, 16);
-  return header;
-}
-
 }  // namespace
 
 VoiceDefaults installed_voice_defaults(platform::Installation& installation) {
@@ -143,6 +129,7 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
                               std::string abbreviations, std::string prosody,
                               std::string diphones) {
   open_failure_.clear();
+  output_failure_.clear();
   if (!binding_.bind(services_.platform.libraries)) {
     open_failure_ = binding_.failure();
     return false;
@@ -183,50 +170,32 @@ bool TerunaVoice::voice_start(std::string database, std::string rules, std::stri
 }
 
 bool TerunaVoice::open_output_file() {
-  output_ = services_.platform.files.create_or_truncate(output_wave_file_);
+  std::unique_ptr<platform::SeekableFile> file =
+      services_.platform.files.create_seekable(output_wave_file_);
   open_failure_ = "the output file " + output_wave_file_ + " cannot be written";
-  if (output_ == nullptr) return false;
-  output_path_ = output_wave_file_;
+  if (file == nullptr) return false;
+  output_ = std::make_unique<riff::WaveFileWriter>(std::move(file),
+                                                   riff::PcmFormat{kSamplesPerSecond, 16, 1});
   output_failed_ = false;
-  if (!output_->write(wave_header(0))) {
+  // The header is handed to the system at once: a file that cannot take
+  // it (a full disk) is one the voice cannot write.
+  if (!output_->start()) {
     set_error(kOutputError);
-    output_->close();
+    output_->finish();
     output_.reset();
     // Not left behind as a WAV without its header.
-    services_.platform.files.remove(output_wave_file_);
+    platform::remove_failed_output(services_.platform.files, output_wave_file_);
     return false;
   }
   open_failure_.clear();
   return true;
 }
 
-// The file is written once more with the header of its final size: the
-// file system offers no writing in place. The new file is complete beside
-// the old one before it takes the old one's place, so that a failure on
-// the way costs no audio: when the new one cannot be made, the old one
-// stays, its audio whole and only its header's sizes left at 0.
+// The sizes are written into the header in place; when that fails the
+// audio stays in the file behind a header whose sizes are 0.
 void TerunaVoice::finish_output_file() {
-  output_->close();
+  if (!output_->finish() && output_failure_.empty()) output_failure_ = output_->failure();
   output_.reset();
-  platform::FileSystem& files = services_.platform.files;
-  std::string data;
-  const std::unique_ptr<platform::InputFile> in = files.open_read(output_path_);
-  if (in == nullptr) return;
-  std::vector<char> chunk(1 << 16);
-  while (const size_t n = in->read(chunk.data(), chunk.size())) data.append(chunk.data(), n);
-  if (in->failed() || data.size() < audio::kWaveHeaderSize) return;
-  const auto data_bytes = static_cast<uint32_t>(data.size() - audio::kWaveHeaderSize);
-  data.replace(0, audio::kWaveHeaderSize, wave_header(data_bytes));
-  std::string failure;
-  const std::unique_ptr<platform::PendingFile> finished =
-      files.create_pending(directory_of(output_path_), failure);
-  if (finished == nullptr || !finished->write(data) || !files.remove(output_path_)) return;
-  if (finished->publish(output_path_) == platform::PendingFile::Result::kDone) return;
-  // The old file is gone: the audio is written under its name directly.
-  if (const std::unique_ptr<platform::OutputFile> out = files.create_or_truncate(output_path_)) {
-    out->write(data);
-    out->close();
-  }
 }
 
 void TerunaVoice::voice_end() {
@@ -264,7 +233,10 @@ void TerunaVoice::play_collected() {
 void TerunaVoice::collect(size_t n) {
   const char* bytes = reinterpret_cast<const char*>(staging_.data());
   if (output_ != nullptr) {
-    if (!output_->write(std::string_view(bytes, n))) output_failed_ = true;
+    if (!output_->write(std::span(reinterpret_cast<const uint8_t*>(bytes), n))) {
+      output_failed_ = true;
+      if (output_failure_.empty()) output_failure_ = output_->failure();
+    }
     return;
   }
   // An empty image (the first read of a text already fills half a second)

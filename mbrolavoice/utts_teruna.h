@@ -19,6 +19,7 @@
 #include "mbrolavoice/phoneme_timing.h"
 #include "mbrolavoice/prosody.h"
 #include "platform/platform.h"
+#include "riff/wave_file_writer.h"
 #include "talk/speech_engine.h"
 
 namespace zorave::mbrolavoice {
@@ -122,6 +123,9 @@ class TerunaVoice {
   // callers are told): the library, the database or the file that could
   // not be used. Empty after a start that succeeded.
   const std::string& open_failure() const { return open_failure_; }
+  // Why the output file of the last start lost sound or could not be
+  // finished, in the system's words; empty when all of it was written.
+  const std::string& output_failure() const { return output_failure_; }
   bool file_output_mode() const { return output_ != nullptr; }
   double duration_factor() const { return duration_factor_; }
   double pitch_factor() const { return pitch_factor_; }
@@ -143,8 +147,8 @@ class TerunaVoice {
   MbrolaBinding binding_;
   VoicePipeline pipeline_;
   std::string output_wave_file_;
-  std::string output_path_;
-  std::unique_ptr<platform::OutputFile> output_;
+  std::unique_ptr<riff::WaveFileWriter> output_;
+  std::string output_failure_;
   bool output_failed_ = false;
   double duration_factor_ = 1.0;
   double pitch_factor_ = 1.0;
@@ -168,6 +172,7 @@ class TerunaEngine : public talk::SpeechEngine {
   void silence() override;
   std::vector<std::string> voices() override { return {}; }
   std::string open_failure() override { return voice_.open_failure(); }
+  std::string output_failure() override { return voice_.output_failure(); }
 
   TerunaVoice& voice() { return voice_; }
 

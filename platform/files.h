@@ -57,6 +57,33 @@ class OutputFile {
   virtual bool close() = 0;
 };
 
+// A file written from its start, whose bytes already written can be
+// written over in place: a file whose header tells the size of what
+// follows it is written with its header first and the sizes filled in at
+// the end, in constant memory.
+class SeekableFile {
+ public:
+  virtual ~SeekableFile() = default;
+  // Appends at the end. A failure sticks: later appends take nothing, so
+  // that the file never holds a gap.
+  virtual bool write(std::string_view bytes) = 0;
+  // Writes over bytes the file holds already, from `offset`; false, and
+  // nothing written, when they would reach past `size()`. What was
+  // appended goes to the system first. It is tried also after an append
+  // failed, over what the file then holds.
+  virtual bool write_at(uint64_t offset, std::string_view bytes) = 0;
+  // The bytes the file holds from its start: all that was appended while
+  // nothing failed, and after a failure what the system took.
+  virtual uint64_t size() const = 0;
+  // Hands everything written so far to the system; false when some was lost.
+  virtual bool flush() = 0;
+  // Flushes and closes; false when anything written was lost.
+  virtual bool close() = 0;
+  // Why something failed, in the system's words (such as "No space left on
+  // device"); empty while nothing has failed.
+  virtual std::string failure() const = 0;
+};
+
 // A file being written in a directory without a name there yet: nobody
 // sees it until it is complete and published, and a file never published
 // leaves nothing behind.
@@ -88,6 +115,9 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> create_new(const std::string& path) = 0;
   // Creates the file, or empties it when it exists already.
   virtual std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) = 0;
+  // Creates the file, or empties it when it exists already, for writing in
+  // place; null when it cannot be made.
+  virtual std::unique_ptr<SeekableFile> create_seekable(const std::string& path) = 0;
   // A pending file in `directory`; null when none can be made there, with
   // the reason in `failure`.
   virtual std::unique_ptr<PendingFile> create_pending(const std::string& directory,
@@ -117,5 +147,12 @@ class FileSystem {
   virtual std::string current_directory() = 0;
   virtual bool change_directory(const std::string& path) = 0;
 };
+
+// Removes an output file that could not be written, when it is a regular
+// file: a device or a pipe named as the output (such as /dev/full) is never
+// removed.
+inline void remove_failed_output(FileSystem& files, const std::string& path) {
+  if (files.unreadable_reason(path) != kNotRegularFile) files.remove(path);
+}
 
 }  // namespace zorave::platform

@@ -24,6 +24,9 @@ class HostFiles : public FileSystem {
   std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) override {
     return files_->create_or_truncate(path);
   }
+  std::unique_ptr<SeekableFile> create_seekable(const std::string& path) override {
+    return files_->create_seekable(path);
+  }
   std::unique_ptr<PendingFile> create_pending(const std::string& directory,
                                               std::string& failure) override {
     return files_->create_pending(directory, failure);

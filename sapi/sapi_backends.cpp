@@ -16,7 +16,8 @@ class Backend final : public talk::SpeechEngine {
       : provider_(source.provider),
         components_(speech::SpeechServices{*provider_, services.platform.events,
                                            services.platform.clock, services.platform.wave_out,
-                                           services.router, source.synthesis}),
+                                           services.router, services.platform.files,
+                                           source.synthesis}),
         engine_(make(components_)) {}
 
   bool open(int voice, int speed, int pitch, const std::string& file) override {
@@ -30,6 +31,7 @@ class Backend final : public talk::SpeechEngine {
   bool busy(bool text_only) override { return engine_->busy(text_only); }
   void silence() override { engine_->silence(); }
   std::vector<std::string> voices() override { return engine_->voices(); }
+  std::string output_failure() override { return engine_->output_failure(); }
 
  private:
   std::shared_ptr<speech::SpeechProvider> provider_;

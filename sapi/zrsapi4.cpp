@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/encoding.h"
+#include "riff/wave_file_writer.h"
 
 namespace zorave::sapi {
 namespace {
@@ -121,6 +122,7 @@ bool ZrSapi4::fail(const std::string& directory) {
 bool ZrSapi4::open(int voice, int speed, int pitch, const std::string& output_wave_file) {
   file_name_ = output_wave_file;
   file_mode_ = !file_name_.empty();
+  output_failure_.clear();
   // Below 1 no mode would be asked for: the first is taken.
   voice = std::max(voice, 1);
   const std::string directory = platform_.files.current_directory();
@@ -144,7 +146,10 @@ bool ZrSapi4::open(int voice, int speed, int pitch, const std::string& output_wa
 }
 
 void ZrSapi4::close() {
-  if (file_destination_ != nullptr) file_destination_->flush();
+  // The destination's flush writes the header's sizes of what it holds.
+  if (file_destination_ != nullptr && file_destination_->flush() != kOk) {
+    output_failure_ = riff::kSoundNotWritten;
+  }
   release(file_destination_);
   release(device_destination_);
   if (enumerator_ != nullptr) {

@@ -48,6 +48,7 @@ class ZrSapi4 final : public talk::SpeechEngine {
   bool busy(bool text_only) override;
   void silence() override;
   std::vector<std::string> voices() override;
+  std::string output_failure() override { return output_failure_; }
 
   const Counters& counters() const { return *counters_; }
 
@@ -67,6 +68,7 @@ class ZrSapi4 final : public talk::SpeechEngine {
 
   std::string file_name_;
   bool file_mode_ = false;
+  std::string output_failure_;
   platform::speech::AudioFile* file_destination_ = nullptr;
   platform::speech::AudioMultiMediaDevice* device_destination_ = nullptr;
   platform::speech::TtsEnum* enumerator_ = nullptr;

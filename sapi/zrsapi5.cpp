@@ -1,6 +1,7 @@
 #include "sapi/zrsapi5.h"
 
 #include "platform/encoding.h"
+#include "riff/wave_file_writer.h"
 
 namespace zorave::sapi {
 
@@ -35,6 +36,7 @@ bool ZrSapi5::open(int voice, int speed, int pitch, const std::string& output_wa
 }
 
 bool ZrSapi5::open_voice(int voice, int speed, int, const std::string& output_wave_file) {
+  output_failure_.clear();
   if (!create_voice()) return false;
   speech::SpeechObjectTokens* tokens = nullptr;
   if (!speech::succeeded(voice_->get_voices("", "", &tokens)) || tokens == nullptr) return false;
@@ -72,7 +74,7 @@ void ZrSapi5::close() {
   while (busy(false)) host_.pumped_delay(kCloseDelayMs);
   if (stream_ != nullptr) {
     if (voice_ != nullptr) voice_->set_audio_output_stream(nullptr);
-    stream_->close();
+    if (!speech::succeeded(stream_->close())) output_failure_ = riff::kSoundNotWritten;
   }
   release();
 }

@@ -58,6 +58,7 @@ class ZrSapi5 final : public talk::SpeechEngine {
   bool busy(bool text_only) override;
   void silence() override;
   std::vector<std::string> voices() override;
+  std::string output_failure() override { return output_failure_; }
 
  private:
   bool open_voice(int voice, int speed, int pitch, const std::string& output_wave_file);
@@ -71,6 +72,7 @@ class ZrSapi5 final : public talk::SpeechEngine {
   platform::speech::SpeechVoice* voice_ = nullptr;
   platform::speech::SpeechFileStream* stream_ = nullptr;
   platform::speech::SpeakCompleteHandle* complete_ = nullptr;
+  std::string output_failure_;
 };
 
 }  // namespace zorave::sapi

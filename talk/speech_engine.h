@@ -70,6 +70,10 @@ class SpeechEngine {
   // The names of the voices the engine offers: the voice number k selects
   // the k-th, counted from 1. Empty when it has none.
   virtual std::vector<std::string> voices() = 0;
+  // Why the output WAV file of the last open lost sound or could not be
+  // finished, asked after close(); empty when all of it was written, and
+  // for an engine that speaks to the sound device.
+  virtual std::string output_failure() { return {}; }
 };
 
 }  // namespace zorave::talk

@@ -1,5 +1,7 @@
 #include "tools/mbrola_render.h"
 
+#include <string_view>
+
 #include "mbrolalib/mbrola_call.h"
 
 namespace zorave::tools {
@@ -20,11 +22,27 @@ bool find(platform::SharedLibrary& library, const char* name, Function& function
   return function != nullptr;
 }
 
+// The whole lines of `lines` from `at` up to kPieceBytes (a longer line
+// whole); `at` moves past them.
+std::string next_piece(std::string_view lines, size_t& at) {
+  constexpr size_t kPieceBytes = 16 * 1024;
+  size_t end = lines.size();
+  if (end - at > kPieceBytes) {
+    size_t line_end = lines.rfind('\n', at + kPieceBytes - 1);
+    if (line_end == std::string_view::npos || line_end < at) {
+      line_end = lines.find('\n', at + kPieceBytes);
+    }
+    end = line_end == std::string_view::npos ? lines.size() : line_end + 1;
+  }
+  std::string piece(lines.substr(at, end - at));
+  at = end;
+  return piece;
+}
+
 }  // namespace
 
 bool render_phoneme_lines(platform::Libraries& libraries, const std::string& database,
-                          const std::string& lines, std::vector<int16_t>& samples, int& rate,
-                          std::string& error) {
+                          const std::string& lines, SampleTarget& target, std::string& error) {
   auto library = libraries.load(MBROLA_LIBRARY_FILE);
   if (!library) {
     error = "the synthesizer library " MBROLA_LIBRARY_FILE " cannot be loaded";
@@ -54,13 +72,35 @@ bool render_phoneme_lines(platform::Libraries& libraries, const std::string& dat
     error = library_error();
     return false;
   }
-  std::string text = lines;
-  const bool written = write(text.data()) >= 0 && last_error() == 0;
+  if (!target.begin(frequency())) {
+    close();
+    return true;
+  }
+  // The library keeps what it has rendered until it is read: the lines go
+  // to it a piece at a time, each piece read out before the next, so that
+  // neither holds more than a piece's sound. The library takes lines alike
+  // in one write or in many, and stops at the first it refuses.
+  short samples[4096];
+  const auto read_out = [&] {
+    for (int n; (n = read(samples, 4096)) > 0;) {
+      if (!target.take(std::span<const int16_t>(samples, static_cast<size_t>(n)))) return false;
+    }
+    return true;
+  };
+  // The library reads the lines as one text, up to a zero byte.
+  const std::string_view text(lines.c_str());
+  bool written = true;
+  bool taken = true;
+  for (size_t at = 0; at < text.size() && written && taken;) {
+    std::string piece = next_piece(text, at);
+    written = write(piece.data()) >= 0 && last_error() == 0;
+    taken = read_out();
+  }
   if (!written) error = library_error();
-  flush();
-  short piece[4096];
-  for (int n; (n = read(piece, 4096)) > 0;) samples.insert(samples.end(), piece, piece + n);
-  rate = frequency();
+  if (taken) {
+    flush();
+    read_out();
+  }
   close();
   return written;
 }

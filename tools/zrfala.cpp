@@ -22,10 +22,11 @@
 #include "platform/host.h"
 #include "platform/posix/private_profile.h"
 #include "platform/posix/profile_writer.h"
+#include "riff/wave_file_writer.h"
 #include "riff/wave_format.h"
+#include "synth/output_buffer.h"
+#include "synth/synthesizer.h"
 #include "synth/text_translation.h"
-#include "synth/wave_capture.h"
-#include "synth/wave_rendering.h"
 #include "talk/number_words.h"
 #include "talk/synthesizer_settings.h"
 #include "tools/mbrola_render.h"
@@ -336,15 +337,71 @@ int voice_command(Words words) {
   return 0;
 }
 
-// Writes `bytes` to the file at `path` (UTF-8); false when not all of them
-// reached it, which a full disk may tell only when the file is closed.
-bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return !file.fail();
-}
+// A WAV file written as its sound is made, through the platform's files.
+class WaveOutputFile {
+ public:
+  // `path` in UTF-8.
+  WaveOutputFile(platform::FileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+
+  // Creates the file and writes its header; false, with a line on standard
+  // error, when it cannot be written (and then it is not left behind).
+  bool open(const riff::PcmFormat& format) {
+    std::string name;
+    if (!system_text(path_, name)) return false;
+    std::unique_ptr<platform::SeekableFile> file = files_.create_seekable(name);
+    if (file == nullptr) {
+      failure("cannot write " + path_);
+      return false;
+    }
+    writer_ = std::make_unique<riff::WaveFileWriter>(std::move(file), format);
+    if (writer_->start()) return true;
+    report();
+    writer_->finish();
+    writer_.reset();
+    platform::remove_failed_output(files_, name);
+    return false;
+  }
+  bool write(std::span<const uint8_t> samples) { return writer_->write(samples); }
+  // Writes the header's sizes and closes; false, with a line on standard
+  // error, when anything was lost.
+  bool finish() {
+    if (writer_->finish()) return true;
+    report();
+    return false;
+  }
+  // Removes the file again.
+  void discard() {
+    writer_.reset();
+    platform::remove_failed_output(files_, platform::utf8_to_cp1252(path_));
+  }
+
+ private:
+  void report() {
+    const std::string reason = platform::cp1252_to_utf8(writer_->failure());
+    failure("cannot write " + path_ + (reason.empty() ? "" : ": " + reason));
+  }
+
+  platform::FileSystem& files_;
+  std::string path_;
+  std::unique_ptr<riff::WaveFileWriter> writer_;
+};
+
+// The built-in synthesizer's buffers, written into the file as they are
+// made.
+class SynthesizerFileOutput : public synth::SpeechOutput {
+ public:
+  explicit SynthesizerFileOutput(WaveOutputFile& file) : file_(file) {}
+  void play_sound_and_wait(std::span<const uint8_t> image) override {
+    if (image.size() > riff::kHeaderSize) file_.write(image.subspan(riff::kHeaderSize));
+  }
+  void wait_while_speech_busy() override {}
+  void set_playback(const synth::PlaybackSwitches&) override {}
+  void set_pause_lengths(const synth::PauseLengths&) override {}
+
+ private:
+  WaveOutputFile& file_;
+};
 
 // Writes the sound into a file alone: no window, no audio device.
 int synth_command(Words words) {
@@ -361,17 +418,40 @@ int synth_command(Words words) {
   if (!error.empty()) return usage_error(error);
   if (!out) return usage_error("synth needs -o FILE.wav");
   Settings settings;
-  synth::WaveCapture capture;
-  synth::Synthesizer synthesizer({settings.files, capture});
+  WaveOutputFile file(settings.files, *out);
+  SynthesizerFileOutput output(file);
+  synth::Synthesizer synthesizer({settings.files, output});
   if (!start_built_in(synthesizer, settings.configuration, settings.profile, settings.installation,
-                      speed)) {
+                      speed) ||
+      !file.open({synth::OutputBuffer::kSamplesPerSecond, 8, 1})) {
     return kFailureExitCode;
   }
-  const std::vector<uint8_t> image =
-      synth::render_text(synthesizer, capture, platform::utf8_to_cp1252(arguments[0]));
-  if (!write_file(*out, image)) return failure("cannot write " + *out);
-  return 0;
+  const std::string text = platform::utf8_to_cp1252(arguments[0]);
+  synthesizer.synthesize_phonemes(synthesizer.translate_to_phonemes(text), false);
+  return file.finish() ? 0 : kFailureExitCode;
 }
+
+// The library's samples, written into the file as they come; the file is
+// made once the library is ready.
+class MbrolaFileTarget : public tools::SampleTarget {
+ public:
+  explicit MbrolaFileTarget(WaveOutputFile& file) : file_(file) {}
+  bool begin(int rate) override {
+    opened_ = file_.open({static_cast<uint32_t>(rate), 16, 1});
+    return opened_;
+  }
+  bool take(std::span<const int16_t> samples) override {
+    any_ = true;
+    return file_.write({reinterpret_cast<const uint8_t*>(samples.data()), samples.size_bytes()});
+  }
+  bool opened() const { return opened_; }
+  bool any() const { return any_; }
+
+ private:
+  WaveOutputFile& file_;
+  bool opened_ = false;
+  bool any_ = false;
+};
 
 // Phoneme lines through the synthesizer library alone, into a WAV file.
 int mbrola_command(Words words) {
@@ -397,18 +477,21 @@ int mbrola_command(Words words) {
   }
   const std::unique_ptr<platform::Libraries> libraries =
       platform::make_host_libraries(platform::make_host_installation()->library_directory());
-  std::vector<int16_t> samples;
-  int rate = 16000;
+  const std::unique_ptr<platform::FileSystem> files = platform::make_host_files();
+  WaveOutputFile file(*files, *out);
+  MbrolaFileTarget target(file);
   std::string render_error;
   const bool rendered =
-      tools::render_phoneme_lines(*libraries, *database, lines, samples, rate, render_error);
-  if (!rendered && samples.empty()) return failure(render_error);
+      tools::render_phoneme_lines(*libraries, *database, lines, target, render_error);
+  if (!target.opened()) return rendered ? kFailureExitCode : failure(render_error);
+  if (!rendered && !target.any()) {
+    // Nothing to keep: no file, as for a database that cannot be found.
+    file.discard();
+    return failure(render_error);
+  }
   if (!rendered) std::fprintf(stderr, "zrfala: %s\n", render_error.c_str());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
-  const std::vector<uint8_t> image = riff::wave_image({bytes, samples.size() * sizeof(int16_t)},
-                                                      {static_cast<uint32_t>(rate), 16, 1});
-  if (!write_file(*out, image)) return failure("cannot write " + *out);
-  return rendered ? 0 : kFailureExitCode;
+  const bool written = file.finish();
+  return rendered && written ? 0 : kFailureExitCode;
 }
 
 // What say and play ask of their start: no window unless one is chosen.
@@ -482,6 +565,15 @@ bool open_chosen_engine(app::Family& family, const EngineChoice& engine) {
                                      platform::utf8_to_cp1252(engine.out), *engine.type);
 }
 
+// Why the engine say spoke through did not write all of its output file,
+// asked once it is closed; empty when it did.
+std::string engine_output_failure(app::Family& family, const EngineChoice& engine) {
+  if (!engine.type || engine.out.empty()) return "";
+  const auto& backends = family.engines().backends();
+  const auto found = backends.find(talk::engine_kind_of_type(*engine.type));
+  return found == backends.end() ? "" : found->second->output_failure();
+}
+
 int say_command(Words words) {
   int speed = 0;
   if (const std::string error = take_speed(words, speed); !error.empty()) {
@@ -494,29 +586,33 @@ int say_command(Words words) {
   app::SoundDeviceWatch device;
   app::ProgramSetup setup = sound_setup(one_text);
   setup.device_watch = &device;
-  return app::run_program("zrfala", words, setup,
-                          [&](app::Family& family, const app::CommandLine& line) {
-                            platform::Platform& services = family.platform();
-                            platform::Process& process = services.process;
-                            // The start-up would report a synthesizer that cannot start on the
-                            // console and wait for Enter; here it is said on standard error.
-                            if (!start_built_in(family.synthesizer(), family.configuration(),
-                                                services.profile, services.installation, speed)) {
-                              process.end_program(kFailureExitCode);
-                            }
-                            family.synthesizer().release_synthesizer();
-                            family.speech().speech_start_up(speed, "");
-                            if (engine.type && !open_chosen_engine(family, engine)) {
-                              process.end_program(kFailureExitCode);
-                            }
-                            family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
-                            family.speech().speech_shutdown();
-                            if (device.refusal() != 0) {
-                              failure("the sound device refused the sound (code " +
-                                      std::to_string(device.refusal()) + ")");
-                              process.end_program(kFailureExitCode);
-                            }
-                          });
+  return app::run_program(
+      "zrfala", words, setup, [&](app::Family& family, const app::CommandLine& line) {
+        platform::Platform& services = family.platform();
+        platform::Process& process = services.process;
+        // The start-up would report a synthesizer that cannot start on the
+        // console and wait for Enter; here it is said on standard error.
+        if (!start_built_in(family.synthesizer(), family.configuration(), services.profile,
+                            services.installation, speed)) {
+          process.end_program(kFailureExitCode);
+        }
+        family.synthesizer().release_synthesizer();
+        family.speech().speech_start_up(speed, "");
+        if (engine.type && !open_chosen_engine(family, engine)) {
+          process.end_program(kFailureExitCode);
+        }
+        family.talk().speak_text(platform::utf8_to_cp1252(line.arguments[0]));
+        family.speech().speech_shutdown();
+        if (const std::string lost = engine_output_failure(family, engine); !lost.empty()) {
+          failure("cannot write " + engine.out + ": " + platform::cp1252_to_utf8(lost));
+          process.end_program(kFailureExitCode);
+        }
+        if (device.refusal() != 0) {
+          failure("the sound device refused the sound (code " + std::to_string(device.refusal()) +
+                  ")");
+          process.end_program(kFailureExitCode);
+        }
+      });
 }
 
 int play_command(Words words) {

@@ -163,6 +163,77 @@ class PosixOutputFile : public OutputFile {
   DescriptorWriter writer_;
 };
 
+// Appends go through a buffer; writing in place goes straight to the
+// offset once the buffer is out. `size_` counts what the system took.
+class PosixSeekableFile : public SeekableFile {
+ public:
+  explicit PosixSeekableFile(int fd) : fd_(fd) {}
+  ~PosixSeekableFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixSeekableFile(const PosixSeekableFile&) = delete;
+  PosixSeekableFile& operator=(const PosixSeekableFile&) = delete;
+
+  bool write(std::string_view bytes) override {
+    if (fd_ < 0 || append_failed_) return false;
+    buffer_.append(bytes);
+    return buffer_.size() < kWriteBufferLimit || flush();
+  }
+  bool write_at(uint64_t offset, std::string_view bytes) override {
+    if (fd_ < 0) return false;
+    flush();
+    if (offset > size_ || bytes.size() > size_ - offset) return false;
+    while (!bytes.empty()) {
+      const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
+      bytes.remove_prefix(static_cast<size_t>(put));
+      offset += static_cast<uint64_t>(put);
+    }
+    return true;
+  }
+  uint64_t size() const override { return size_ + buffer_.size(); }
+  bool flush() override {
+    if (fd_ < 0) return false;
+    std::string_view left = buffer_;
+    while (!left.empty() && !append_failed_) {
+      const ssize_t put = ::write(fd_, left.data(), left.size());
+      if (put < 0 && errno == EINTR) continue;
+      // A write that takes nothing would take nothing for ever.
+      if (put <= 0) {
+        append_failed_ = true;
+        fail(put < 0 ? errno : ENOSPC);
+        break;
+      }
+      left.remove_prefix(static_cast<size_t>(put));
+      size_ += static_cast<uint64_t>(put);
+    }
+    buffer_.clear();
+    return !append_failed_;
+  }
+  bool close() override {
+    if (fd_ < 0) return false;
+    const bool flushed = flush();
+    const bool closed = ::close(fd_) == 0;
+    if (!closed) fail(errno);
+    fd_ = -1;
+    return flushed && closed && failure_.empty();
+  }
+  std::string failure() const override { return failure_; }
+
+ private:
+  bool fail(int error) {
+    if (failure_.empty()) failure_ = reason_of(error);
+    return false;
+  }
+
+  int fd_;
+  std::string buffer_;
+  uint64_t size_ = 0;
+  bool append_failed_ = false;
+  std::string failure_;
+};
+
 // The result of linking a finished file under its name; a failure other
 // than a taken name is recorded in the writer.
 PendingFile::Result link_result(int error, DescriptorWriter& writer) {
@@ -283,6 +354,12 @@ std::unique_ptr<OutputFile> PosixFileSystem::create_or_truncate(const std::strin
   const int fd = ::open(os_name(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixOutputFile>(fd);
+}
+
+std::unique_ptr<SeekableFile> PosixFileSystem::create_seekable(const std::string& path) {
+  const int fd = ::open(os_name(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixSeekableFile>(fd);
 }
 
 std::unique_ptr<PendingFile> PosixFileSystem::create_pending(const std::string& directory,

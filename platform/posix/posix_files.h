@@ -13,6 +13,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
   std::unique_ptr<OutputFile> create_new(const std::string& path) override;
   std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) override;
+  std::unique_ptr<SeekableFile> create_seekable(const std::string& path) override;
   // An unnamed file in the directory where the system offers one (it vanishes
   // by itself if the program dies), else a file of a temporary name that
   // does not end in ".CPR".

@@ -26,7 +26,7 @@ class FileDestination final : public RefCounted<AudioFile> {
 
  private:
   SpeechServices services_;
-  WavFileSink file_;
+  WavFileSink file_{services_.files};
 };
 
 class DeviceDestination final : public RefCounted<AudioMultiMediaDevice> {};

@@ -48,7 +48,7 @@ class FileStream final : public RefCounted<SpeechFileStream> {
 
  private:
   SpeechServices services_;
-  WavFileSink file_;
+  WavFileSink file_{services_.files};
 };
 
 class Voice;

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/speech/message_router.h"
 #include "platform/speech/speech_provider.h"
 #include "platform/wave_out.h"
@@ -32,6 +33,8 @@ struct SpeechServices {
   Clock& clock;
   WaveOut& wave_out;
   MessageRouter& router;
+  // Where the file destinations write their WAV files.
+  FileSystem& files;
   Synthesis synthesis = Synthesis::kWorkerThread;
 };
 

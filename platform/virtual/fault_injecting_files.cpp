@@ -88,6 +88,51 @@ class FaultInjectingOutput : public OutputFile {
   bool failed_ = false;
 };
 
+// An append or a flush that fails loses what it was given, and later
+// appends take nothing; a write in place that fails writes nothing there
+// but leaves the appends alone, as an overwrite of bytes the disk holds
+// already needs no space. Each write, write in place and flush is one
+// counted write.
+class FaultInjectingSeekable : public SeekableFile {
+ public:
+  FaultInjectingSeekable(std::unique_ptr<SeekableFile> file, OperationFaults& faults,
+                         std::string path)
+      : file_(std::move(file)), faults_(faults), path_(std::move(path)) {}
+
+  bool write(std::string_view bytes) override {
+    if (!append_failed_ && fails(Operation::kWrite)) append_failed_ = true;
+    return !append_failed_ && file_->write(bytes);
+  }
+  bool write_at(uint64_t offset, std::string_view bytes) override {
+    return !fails(Operation::kWrite) && file_->write_at(offset, bytes);
+  }
+  uint64_t size() const override { return file_->size(); }
+  bool flush() override {
+    if (!append_failed_ && fails(Operation::kWrite)) append_failed_ = true;
+    return !append_failed_ && file_->flush();
+  }
+  bool close() override {
+    const bool fails_now = failure_.empty() && fails(Operation::kClose);
+    // The file is closed either way.
+    const bool closed = file_->close();
+    return closed && failure_.empty() && !fails_now;
+  }
+  std::string failure() const override { return failure_.empty() ? file_->failure() : failure_; }
+
+ private:
+  bool fails(Operation operation) {
+    if (!faults_.fails(operation, path_)) return false;
+    if (failure_.empty()) failure_ = faults_.reason();
+    return true;
+  }
+
+  std::unique_ptr<SeekableFile> file_;
+  OperationFaults& faults_;
+  std::string path_;
+  bool append_failed_ = false;
+  std::string failure_;
+};
+
 // A pending file whose write fails stays failed; a publish that fails
 // leaves it pending, so that it vanishes with the object.
 class FaultInjectingPending : public PendingFile {
@@ -148,6 +193,13 @@ std::unique_ptr<OutputFile> FaultInjectingFileSystem::output(std::unique_ptr<Out
                                                              const std::string& path) {
   if (file == nullptr) return nullptr;
   return std::make_unique<FaultInjectingOutput>(std::move(file), faults_, path);
+}
+
+std::unique_ptr<SeekableFile> FaultInjectingFileSystem::create_seekable(const std::string& path) {
+  if (faults_.fails(Operation::kOpen, path)) return nullptr;
+  std::unique_ptr<SeekableFile> file = files_.create_seekable(path);
+  if (file == nullptr) return nullptr;
+  return std::make_unique<FaultInjectingSeekable>(std::move(file), faults_, path);
 }
 
 std::unique_ptr<PendingFile> FaultInjectingFileSystem::create_pending(const std::string& directory,

@@ -3,7 +3,8 @@
 // the system fails it: an open answers nothing, a read reads nothing and
 // stops the reading (`failed` is true from then on), a write or a flush
 // takes nothing and the file stays failed, a close closes but reports the
-// data lost, a publish leaves the file pending. Failures of pending files
+// data lost, a publish leaves the file pending, a write in place writes
+// nothing. Failures of pending files
 // carry the error's reason.
 #pragma once
 
@@ -24,9 +25,9 @@ class FaultInjectingFileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
   std::unique_ptr<OutputFile> create_new(const std::string& path) override;
   std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) override;
+  std::unique_ptr<SeekableFile> create_seekable(const std::string& path) override;
   std::unique_ptr<PendingFile> create_pending(const std::string& directory,
                                               std::string& failure) override;
-  // Counted as an open: it opens the file to learn the answer.
   // Opens the file to tell why it cannot be read: counted as an open.
   std::string unreadable_reason(const std::string& path) override;
   // Hands the directory's entries to the disk: counted as a write.

@@ -200,6 +200,89 @@ class Win32OutputFile : public OutputFile {
   HandleWriter writer_;
 };
 
+// A file appended to through a buffer and written over in place at known
+// offsets, such as a WAV file whose header gets its sizes at the end. An
+// append that failed stops the appends, so the file never holds a gap.
+class Win32SeekableFile : public SeekableFile {
+ public:
+  explicit Win32SeekableFile(HANDLE file) : file_(file) {}
+  ~Win32SeekableFile() override {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+  Win32SeekableFile(const Win32SeekableFile&) = delete;
+  Win32SeekableFile& operator=(const Win32SeekableFile&) = delete;
+
+  bool write(std::string_view bytes) override {
+    if (file_ == INVALID_HANDLE_VALUE || append_failed_) return false;
+    buffer_.append(bytes);
+    return buffer_.size() < kWriteBufferLimit || flush();
+  }
+  bool write_at(uint64_t offset, std::string_view bytes) override {
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    flush();
+    if (offset > size_ || bytes.size() > size_ - offset) return false;
+    while (!bytes.empty()) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      DWORD put = 0;
+      if (!WriteFile(file_, bytes.data(),
+                     static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer)), &put, &at)) {
+        return fail(GetLastError());
+      }
+      if (put == 0) return fail(ERROR_DISK_FULL);
+      bytes.remove_prefix(put);
+      offset += put;
+    }
+    // A positioned write moves the file pointer; appends go on at the end.
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(file_, end, nullptr, FILE_END)) return fail(GetLastError());
+    return true;
+  }
+  uint64_t size() const override { return size_ + buffer_.size(); }
+  bool flush() override {
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    std::string_view left = buffer_;
+    while (!left.empty() && !append_failed_) {
+      DWORD put = 0;
+      const bool wrote = WriteFile(file_, left.data(),
+                                   static_cast<DWORD>(std::min(left.size(), kLargestTransfer)),
+                                   &put, nullptr) != 0;
+      // A write that takes nothing would take nothing for ever.
+      if (!wrote || put == 0) {
+        append_failed_ = true;
+        fail(wrote ? ERROR_DISK_FULL : GetLastError());
+        break;
+      }
+      left.remove_prefix(put);
+      size_ += put;
+    }
+    buffer_.clear();
+    return !append_failed_;
+  }
+  bool close() override {
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = flush();
+    const bool closed = CloseHandle(file_) != 0;
+    if (!closed) fail(GetLastError());
+    file_ = INVALID_HANDLE_VALUE;
+    return flushed && closed && failure_.empty();
+  }
+  std::string failure() const override { return failure_; }
+
+ private:
+  bool fail(DWORD error) {
+    if (failure_.empty()) failure_ = win32_error_text(error);
+    return false;
+  }
+
+  HANDLE file_;
+  std::string buffer_;
+  uint64_t size_ = 0;
+  bool append_failed_ = false;
+  std::string failure_;
+};
+
 // A file of a temporary name, moved to its real name once it is complete,
 // on the disk and closed; never published, it is deleted.
 class Win32PendingFile : public PendingFile {
@@ -279,6 +362,12 @@ std::unique_ptr<OutputFile> Win32FileSystem::create_or_truncate(const std::strin
   const HANDLE file = create_file(path, CREATE_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32OutputFile>(file);
+}
+
+std::unique_ptr<SeekableFile> Win32FileSystem::create_seekable(const std::string& path) {
+  const HANDLE file = create_file(path, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32SeekableFile>(file);
 }
 
 std::unique_ptr<PendingFile> Win32FileSystem::create_pending(const std::string& directory,

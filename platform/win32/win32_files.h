@@ -13,6 +13,7 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> open_random_access(const std::string& path) override;
   std::unique_ptr<OutputFile> create_new(const std::string& path) override;
   std::unique_ptr<OutputFile> create_or_truncate(const std::string& path) override;
+  std::unique_ptr<SeekableFile> create_seekable(const std::string& path) override;
   // A file of a temporary name in the directory (not ending in ".CPR"),
   // flushed to the disk and then moved to its name without replacing
   // anything; never published, it is deleted.

@@ -2,6 +2,7 @@
 // (espeak-ng) on the virtual platform: what the sound log and the recorded
 // sound show of the engine.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -120,6 +121,43 @@ TEST(EngineEndToEnd, EngineOutWritesAWaveFileAsLongAsTheText) {
                             {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine", "5",
                              "--engine-out", dir / "no/such/dir.wav"}),
             1);
+  // A file whose header the system does not take cannot be opened either.
+  if (::access("/dev/full", W_OK) == 0) {
+    for (const std::string type : {"4", "5"}) {
+      EXPECT_EQ(testing::run_in(dir.path(), dir.path(),
+                                {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "x", "--engine",
+                                 type, "--engine-out", "/dev/full"}),
+                1)
+          << type;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+  // A disk that fills up while the engine speaks: the run ends with 1, and
+  // the header tells the sound the file holds.
+  for (const std::string type : {"4", "5"}) {
+    constexpr uint64_t kRoom = 10000;
+    testing::ProgramRun run{
+        .directory = dir.path(),
+        .system_directory = dir.path(),
+        .arguments =
+            {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say",
+             "Bom dia. Este texto tem muitas palavras e leva bem mais tempo para ser dito.",
+             "--engine", type, "--engine-out", "cheio.wav"},
+        .output = "",
+        .errors = dir / "errors.txt",
+        .input = "",
+        .environment = {}};
+    const int code = testing::run_with_file_limit(run, kRoom);
+    if (code == -1) break;
+    EXPECT_EQ(code, 1) << type;
+    EXPECT_NE(read_file(dir / "errors.txt").find("zrfala: cannot write cheio.wav: "),
+              std::string::npos)
+        << read_file(dir / "errors.txt");
+    const std::string wav = read_file(dir / "cheio.wav");
+    ASSERT_EQ(wav.size(), kRoom) << type;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(wav.data());
+    EXPECT_EQ(riff::read_u32(bytes + 40), (kRoom - riff::kHeaderSize) / 2 * 2) << type;
+  }
 }
 
 // An engine that cannot be opened leaves everything to the built-in

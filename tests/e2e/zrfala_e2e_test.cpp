@@ -4,6 +4,7 @@
 // output, standard error and the exit code looked at.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -136,6 +137,41 @@ TEST_F(ZrfalaSound, SynthNeedsNoAudio) {
   EXPECT_EQ(zrfala({"synth", "casa", "-o", "casa.wav"}, "nonexistent"), 0) << errors();
   EXPECT_EQ(out(), "");
   EXPECT_EQ(read_file(dir_ / "casa.wav").substr(0, 4), "RIFF");
+}
+
+TEST_F(ZrfalaSound, SynthIntoAFileThatCannotBeWrittenEndsWithOne) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(zrfala({"synth", "casa", "-o", "/dev/full"}), 1);
+  EXPECT_EQ(errors(), "zrfala: cannot write /dev/full: No space left on device\n");
+  // A device named as the output is not removed for its failure.
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(zrfala({"synth", "casa", "-o", "no/such/dir/casa.wav"}), 1);
+  EXPECT_EQ(errors(), "zrfala: cannot write no/such/dir/casa.wav\n");
+}
+
+// The sound is written as it is made: eight times the text takes about
+// the same memory, though its file is eight times as long. (The fixture's
+// units make a sentence of its pause alone.)
+TEST_F(ZrfalaSound, SynthMemoryDoesNotGrowWithTheSound) {
+  if (!testing::kPeakMemoryMeasurable) GTEST_SKIP() << "built with AddressSanitizer";
+  const auto peak = [this](size_t sentences, size_t& file_size) {
+    std::string text;
+    for (size_t k = 0; k < sentences; ++k) text += "Bom dia. ";
+    long kilobytes = 0;
+    EXPECT_EQ(
+        testing::run_measured(zrfala_run({"synth", text, "-o", "longo.wav"}, "disk"), kilobytes), 0)
+        << errors();
+    file_size = fs::file_size(dir_ / "longo.wav");
+    return kilobytes;
+  };
+  size_t short_size = 0;
+  size_t long_size = 0;
+  const long short_peak = peak(1000, short_size);
+  const long long_peak = peak(8000, long_size);
+  ASSERT_GT(long_size, 7 * short_size);
+  // The longer file alone is more than all of that again.
+  ASSERT_GT(long_size - short_size, 8u << 20);
+  EXPECT_LT(long_peak - short_peak, 4 * 1024) << short_peak << " KB, then " << long_peak << " KB";
 }
 
 TEST_F(ZrfalaSound, ASynthesizerThatCannotStartIsReported) {

@@ -221,14 +221,14 @@ struct Reference {
 };
 
 // True when the failure hit the voice's output file once all was spoken:
-// reading it back, closing it, or writing it anew beside itself.
-bool hit_finished_output(const Outcome& outcome) {
+// the write of its header's sizes in place (the file then holds all the
+// audio) or its close.
+bool hit_finished_output(const Outcome& outcome, const Reference& reference) {
   const OperationFaults::Failure& failure = *outcome.failure;
-  const std::string directory = fs::path(outcome.voice_file).parent_path().string();
-  if (failure.target == directory) return failure.operation != Operation::kRead;
-  return failure.target == outcome.voice_file &&
-         (failure.operation == Operation::kRead || failure.operation == Operation::kClose ||
-          (failure.operation == Operation::kOpen && outcome.voice_output.has_value()));
+  if (failure.target != outcome.voice_file || !outcome.voice_output) return false;
+  return failure.operation == Operation::kClose ||
+         (failure.operation == Operation::kWrite &&
+          outcome.voice_output->size() == reference.voice_output_size);
 }
 
 std::string describe(const Outcome& outcome) {
@@ -305,7 +305,7 @@ void check(const Outcome& outcome, const Reference& reference) {
     const std::string& wave = *outcome.voice_output;
     // Audio lost in speaking is the voice's failure to speak; once all is
     // spoken, nothing of it may be lost.
-    const bool finished = hit_finished_output(outcome);
+    const bool finished = hit_finished_output(outcome, reference);
     EXPECT_TRUE(whole_wave(wave) || (finished && unfinished_wave(wave)))
         << "the voice's output file is not a WAV (" << wave.size() << " bytes)";
     if (finished) {

@@ -1,7 +1,9 @@
 // zrfala mbrola: phoneme lines through the library into a WAV file, with
 // the kit's database by the name its settings give.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/run_program.h"
@@ -44,6 +46,68 @@ TEST(ZrfalaMbrola, RendersPhonemeLinesIntoAWaveFile) {
              dir / "errors.txt"),
       1);
   EXPECT_EQ(read_file(dir / "errors.txt"), "zrfala: cannot find the database nosuch\n");
+}
+
+// Phoneme lines of about `seconds` of speech, a word at a time between
+// pauses as in a text.
+std::string casas(int seconds) {
+  std::string lines;
+  for (int ms = 0; ms < seconds * 1000; ms += 416) {
+    lines += "_ 100\r\nk 80 50 230\r\na 92 80 253\r\nz 80\r\na 64 50 207\r\n";
+  }
+  return lines + "_ 100\r\n";
+}
+
+// The sound is written as the library makes it: four times the sound
+// (half an hour) takes about the same memory.
+TEST(ZrfalaMbrola, MemoryDoesNotGrowWithTheSound) {
+  if (!testing::kPeakMemoryMeasurable) GTEST_SKIP() << "built with AddressSanitizer";
+  TempDir dir;
+  const auto peak = [&](int seconds) {
+    std::ofstream(dir / "longo.pho") << casas(seconds);
+    long kilobytes = 0;
+    ProgramRun run;
+    run.directory = dir.path();
+    run.system_directory = ZORAVE_KIT_DIR;
+    run.arguments = {std::string(ZORAVE_BIN_DIR) + "/zrfala", "mbrola", dir / "longo.pho", "-o",
+                     dir / "longo.wav"};
+    EXPECT_EQ(run_measured(run, kilobytes), 0);
+    // Its size only: a program started counts the memory of its starter.
+    EXPECT_GT(std::filesystem::file_size(dir / "longo.wav"),
+              static_cast<size_t>(seconds) * 32000 * 9 / 10);
+    return kilobytes;
+  };
+  const long short_peak = peak(480);
+  const long long_peak = peak(1920);
+  EXPECT_LT(long_peak - short_peak, 4 * 1024) << short_peak << " KB, then " << long_peak << " KB";
+}
+
+TEST(ZrfalaMbrola, AFileThatCannotBeWrittenEndsWithOne) {
+  TempDir dir;
+  std::ofstream(dir / "casa.pho") << casas(1);
+  const std::string zrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
+  if (::access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(
+        run_in(dir.path(), ZORAVE_KIT_DIR, {zrfala, "mbrola", dir / "casa.pho", "-o", "/dev/full"},
+               "", dir / "errors.txt"),
+        1);
+    EXPECT_EQ(read_file(dir / "errors.txt"),
+              "zrfala: cannot write /dev/full: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+  // A disk that fills up on the way: the header tells the sound there.
+  ProgramRun run;
+  run.directory = dir.path();
+  run.system_directory = ZORAVE_KIT_DIR;
+  run.arguments = {zrfala, "mbrola", dir / "casa.pho", "-o", "cheio.wav"};
+  run.errors = dir / "errors.txt";
+  const int code = run_with_file_limit(run, 10001);
+  if (code == -1) GTEST_SKIP() << "no prlimit";
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(read_file(dir / "errors.txt"), "zrfala: cannot write cheio.wav: File too large\n");
+  const std::string wav = read_file(dir / "cheio.wav");
+  ASSERT_EQ(wav.size(), 10001u);
+  EXPECT_EQ(le32(wav, 40), 9956u);
 }
 
 }  // namespace

@@ -341,9 +341,11 @@ TEST_F(VoiceTest, TheOutputFileIsAWaveOfWhatWasSpoken) {
 }
 
 // Every file operation of the start is needed: whichever fails, the voice
-// does not start and leaves no output file. Once all is spoken, no failure
-// in finishing the output file costs its audio: the file keeps every byte,
-// with its header finished or still the one written first.
+// does not start and leaves no output file. A write of audio that fails
+// loses that audio, and the header tells what the file holds. Once all is
+// spoken, no failure in finishing the output file costs its audio: the
+// file keeps every byte, with its header finished or still the one
+// written first. Every failure of the output file is reported.
 TEST_F(VoiceTest, AFailingFileOperationStopsTheStartOrKeepsTheAudio) {
   const std::string path = dir_ / "saida.wav";
   struct Run {
@@ -352,6 +354,7 @@ TEST_F(VoiceTest, AFailingFileOperationStopsTheStartOrKeepsTheAudio) {
     uint64_t operations = 0;
     std::optional<OperationFaults::Failure> failure;
     std::string wave;
+    std::string output_failure;
   };
   const auto run = [&](uint64_t failing) {
     const auto faults = std::make_shared<OperationFaults>(failing);
@@ -362,6 +365,7 @@ TEST_F(VoiceTest, AFailingFileOperationStopsTheStartOrKeepsTheAudio) {
     if (r.started) {
       voice().speak_with_voice("casa casa");
       engine_->close();
+      r.output_failure = engine_->output_failure();
     }
     r.operations = faults->count();
     r.failure = faults->failure();
@@ -384,8 +388,11 @@ TEST_F(VoiceTest, AFailingFileOperationStopsTheStartOrKeepsTheAudio) {
     ASSERT_GE(r.wave.size(), 44u);
     const uint32_t data_size = riff::read_u32(reinterpret_cast<const uint8_t*>(r.wave.data()) + 40);
     const bool whole = data_size == r.wave.size() - 44;
-    // A write of audio that fails loses that audio, and speaking says so.
-    if (r.failure->operation == platform::Operation::kWrite && r.failure->target == path) {
+    if (r.failure->target == path) {
+      EXPECT_NE(r.output_failure, "");
+    }
+    if (r.failure->operation == platform::Operation::kWrite && r.failure->target == path &&
+        r.wave.size() < clean.wave.size()) {
       EXPECT_TRUE(whole);
       continue;
     }

@@ -68,6 +68,19 @@ class Scenario {
         {Operation::kWrite, b, [](Scenario& s) { return s.out_->write("escrito"); }},
         {Operation::kWrite, b, [](Scenario& s) { return s.out_->flush(); }},
         {Operation::kClose, b, [](Scenario& s) { return s.out_->close(); }},
+        {Operation::kOpen, dir / "d.wav",
+         [d = dir / "d.wav"](Scenario& s) {
+           return (s.seekable_ = s.files_.create_seekable(d)) != nullptr;
+         }},
+        {Operation::kWrite, dir / "d.wav", [](Scenario& s) { return s.seekable_->write("0000"); }},
+        {Operation::kWrite, dir / "d.wav",
+         [](Scenario& s) { return s.seekable_->write_at(0, "44"); }},
+        {Operation::kWrite, dir / "d.wav", [](Scenario& s) { return s.seekable_->flush(); }},
+        {Operation::kClose, dir / "d.wav",
+         [](Scenario& s) {
+           const bool closed = s.seekable_->close();
+           return closed && s.seekable_->failure().empty();
+         }},
         {Operation::kOpen, dir / "c.txt",
          [c = dir / "c.txt"](Scenario& s) { return s.files_.create_new(c) != nullptr; }},
         {Operation::kOpen, dir.path(),
@@ -99,6 +112,7 @@ class Scenario {
   std::unique_ptr<InputFile> in_;
   std::unique_ptr<RandomAccessFile> random_;
   std::unique_ptr<OutputFile> out_;
+  std::unique_ptr<SeekableFile> seekable_;
   std::unique_ptr<PendingFile> pending_;
   std::string failure_;
 };
@@ -114,10 +128,13 @@ TEST(FaultInjection, EachOperationFailsInTurnAsTheSystemFailsIt) {
     EXPECT_EQ(clean.faults_.count(), steps.size());
     EXPECT_FALSE(clean.faults_.failure().has_value());
     EXPECT_EQ(testing::read_file(dir / "1.CPR"), "carta");
+    EXPECT_EQ(testing::read_file(dir / "d.wav"), "4400");
   }
   for (size_t failing = 1; failing <= steps.size(); ++failing) {
     SCOPED_TRACE(failing);
-    for (const char* name : {"b.txt", "c.txt", "1.CPR"}) std::filesystem::remove(dir / name);
+    for (const char* name : {"b.txt", "c.txt", "d.wav", "1.CPR"}) {
+      std::filesystem::remove(dir / name);
+    }
     Scenario scenario(dir, failing);
     ::testing::internal::CaptureStderr();
     for (size_t k = 0; k + 1 < failing; ++k) EXPECT_TRUE(steps[k].run(scenario)) << k + 1;
@@ -136,6 +153,10 @@ TEST(FaultInjection, EachOperationFailsInTurnAsTheSystemFailsIt) {
       EXPECT_EQ(scenario.pending_->failure(), "Input/output error");
       scenario.pending_.reset();
       EXPECT_FALSE(std::filesystem::exists(dir / "1.CPR"));
+    }
+    if (step.target == dir / "d.wav" && step.operation != Operation::kOpen) {
+      // The seekable file tells the system's reason.
+      EXPECT_EQ(scenario.seekable_->failure(), "Input/output error");
     }
     if (step.operation == Operation::kRead && scenario.in_ != nullptr && failing < 5) {
       EXPECT_TRUE(scenario.in_->failed());
@@ -184,6 +205,27 @@ TEST(FaultInjection, FailuresOfFilesStickAndReadsOfNothingAreNotCounted) {
     EXPECT_TRUE(out->write("escrito"));
     EXPECT_FALSE(out->close());
     EXPECT_EQ(testing::read_file(dir / "b.txt"), "escrito");
+  }
+  {
+    // An append that failed stops the appends; a write in place still
+    // writes over what the file holds.
+    OperationFaults faults(2);
+    FaultInjectingFileSystem files(host_files, faults);
+    auto file = files.create_seekable(dir / "c.wav");
+    EXPECT_FALSE(file->write("perdido"));
+    EXPECT_FALSE(file->write("depois"));
+    EXPECT_EQ(file->size(), 0u);
+    EXPECT_FALSE(file->close());
+    EXPECT_EQ(testing::read_file(dir / "c.wav"), "");
+    OperationFaults later(3);
+    FaultInjectingFileSystem other(host_files, later);
+    file = other.create_seekable(dir / "c.wav");
+    EXPECT_TRUE(file->write("0000"));
+    EXPECT_FALSE(file->write("perdido"));
+    EXPECT_TRUE(file->write_at(0, "44"));
+    EXPECT_EQ(file->size(), 4u);
+    EXPECT_FALSE(file->close());
+    EXPECT_EQ(testing::read_file(dir / "c.wav"), "4400");
   }
   {
     // A pending file whose write failed is never published.

@@ -241,5 +241,39 @@ TEST(PosixFiles, TruncatingOutputEmptiesTheFileAndFlushesOnRequest) {
   EXPECT_EQ(files.create_or_truncate(dir / "no/such/dir/log"), nullptr);
 }
 
+TEST(PosixFiles, SeekableFilesAreWrittenOverInPlaceAndTellWhatTheyHold) {
+  testing::TempDir dir;
+  PosixFileSystem files;
+  const std::string path = dir.write("som.wav", "old contents of a longer file");
+  auto file = files.create_seekable(path);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->write("0000"));
+  EXPECT_TRUE(file->write("dados"));
+  EXPECT_EQ(file->size(), 9u);
+  EXPECT_TRUE(file->write_at(1, "12"));
+  // Nothing is written past what the file holds.
+  EXPECT_FALSE(file->write_at(8, "xy"));
+  EXPECT_TRUE(file->write("!"));
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(testing::read_file(path), "0120dados!");
+  EXPECT_EQ(file->failure(), "");
+  EXPECT_EQ(files.create_seekable(dir / "no/such/dir/som.wav"), nullptr);
+}
+
+// A device that takes nothing, as a full disk: the buffered write is taken,
+// the flush tells the loss with its reason, and the file holds nothing.
+TEST(PosixFiles, ASeekableFileOnAFullDeviceFailsAtTheFlush) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  PosixFileSystem files;
+  auto file = files.create_seekable("/dev/full");
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->write("RIFF"));
+  EXPECT_FALSE(file->flush());
+  EXPECT_EQ(file->size(), 0u);
+  EXPECT_EQ(file->failure(), "No space left on device");
+  EXPECT_FALSE(file->write("mais"));
+  EXPECT_FALSE(file->close());
+}
+
 }  // namespace
 }  // namespace zorave::platform

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/posix/posix_event_queue.h"
+#include "platform/posix/posix_files.h"
 #include "platform/posix/system_clock.h"
 #include "platform/speech/espeak_provider.h"
 #include "tests/sapi/recording_provider.h"
@@ -69,11 +70,12 @@ TEST(VoiceChannel, AWorkerThreadSpeaksEveryTextAndStopsAtPurgeAndEnd) {
   platform::SystemClock clock;
   ReturningWaveOut device(events);
   Router router;
+  platform::PosixFileSystem files;
   testing::RecordingProvider provider;
   Counts counts;
   {
     speech::VoiceChannel channel(
-        {provider, events, clock, device, router, speech::Synthesis::kWorkerThread}, counts);
+        {provider, events, clock, device, router, files, speech::Synthesis::kWorkerThread}, counts);
     for (const char* text : {"um", "dois", "tres"}) channel.speak({text, "alfa", 0, 0});
     EXPECT_FALSE(channel.idle());
     for (int k = 0; k < 5000 && !channel.idle(); ++k) {

@@ -213,7 +213,7 @@ std::unique_ptr<speech::ComponentSystem> refusing_components(Sapi4Fixture& f,
   auto& platform = f.family->platform();
   auto components = std::make_unique<speech::ComponentSystem>(
       speech::SpeechServices{*f.provider, platform.events, platform.clock, platform.wave_out,
-                             router, speech::Synthesis::kInline});
+                             router, platform.files, speech::Synthesis::kInline});
   components->add_class(
       speech::sapi4::kEnumeratorClass, speech::sapi4::kEnumInterface,
       [refusal](const speech::SpeechServices& s) -> void* {

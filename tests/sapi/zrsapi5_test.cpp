@@ -203,7 +203,8 @@ TEST(ZrSapi5, AFailingSpeakBeepsOnceAndUnknownClassesAreNotMade) {
   auto& platform = f.family->platform();
   speech::MessageRouter& router = f.family->message_router();
   speech::ComponentSystem components({*f.provider, platform.events, platform.clock,
-                                      platform.wave_out, router, speech::Synthesis::kInline});
+                                      platform.wave_out, router, platform.files,
+                                      speech::Synthesis::kInline});
   void* made = nullptr;
   EXPECT_EQ(components.create_instance(speech::guid("{00000000-1111-2222-3333-444444444444}"), 7,
                                        speech::sapi5::kVoiceInterface, &made),

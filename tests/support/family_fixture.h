@@ -66,6 +66,7 @@ class BorrowedEngine : public talk::SpeechEngine {
   bool busy(bool text_only) override { return engine_.busy(text_only); }
   void silence() override { engine_.silence(); }
   std::vector<std::string> voices() override { return engine_.voices(); }
+  std::string output_failure() override { return engine_.output_failure(); }
 
  private:
   talk::SpeechEngine& engine_;

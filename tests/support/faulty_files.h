@@ -2,7 +2,8 @@
 // faults a test asks for: a disk that fills up after some bytes, a file
 // that cannot be completed, a directory where no file can be made, a
 // letter name that another program takes at the last moment, a read error
-// after some bytes, a directory that cannot be synchronized. Each fault
+// after some bytes, a directory that cannot be synchronized. A disk that
+// fills up also stops the appends to seekable files. Each fault
 // carries the system's reason for it.
 #pragma once
 
@@ -51,6 +52,11 @@ class FaultyFileSystem : public platform::FileSystem {
   }
   std::unique_ptr<platform::OutputFile> create_or_truncate(const std::string& path) override {
     return real_.create_or_truncate(path);
+  }
+  std::unique_ptr<platform::SeekableFile> create_seekable(const std::string& path) override {
+    auto real = real_.create_seekable(path);
+    if (real == nullptr) return nullptr;
+    return std::make_unique<FaultySeekable>(std::move(real), *this);
   }
   std::unique_ptr<platform::PendingFile> create_pending(const std::string& directory,
                                                         std::string& failure) override {
@@ -135,6 +141,37 @@ class FaultyFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::InputFile> real_;
     FaultyFileSystem& owner_;
     bool failed_ = false;
+  };
+
+  // Appends take from the owner's space until it is spent; a write in
+  // place takes no space, as it writes over what the disk holds.
+  class FaultySeekable : public platform::SeekableFile {
+   public:
+    FaultySeekable(std::unique_ptr<platform::SeekableFile> real, FaultyFileSystem& owner)
+        : real_(std::move(real)), owner_(owner) {}
+    bool write(std::string_view bytes) override {
+      if (!failure_.empty()) return false;
+      if (owner_.space_left >= 0 && static_cast<long long>(bytes.size()) > owner_.space_left) {
+        real_->write(bytes.substr(0, static_cast<size_t>(owner_.space_left)));
+        owner_.space_left = 0;
+        failure_ = reason_of(ENOSPC);
+        return false;
+      }
+      if (owner_.space_left >= 0) owner_.space_left -= static_cast<long long>(bytes.size());
+      return real_->write(bytes);
+    }
+    bool write_at(uint64_t offset, std::string_view bytes) override {
+      return real_->write_at(offset, bytes);
+    }
+    uint64_t size() const override { return real_->size(); }
+    bool flush() override { return failure_.empty() && real_->flush(); }
+    bool close() override { return real_->close() && failure_.empty(); }
+    std::string failure() const override { return failure_.empty() ? real_->failure() : failure_; }
+
+   private:
+    std::unique_ptr<platform::SeekableFile> real_;
+    FaultyFileSystem& owner_;
+    std::string failure_;
   };
 
   class FaultyPending : public platform::PendingFile {

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -96,6 +100,50 @@ inline int run(ProgramRun spec) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the programs' peak memory tells what they need: AddressSanitizer
+// keeps freed memory aside for a while, so that a program built with it
+// holds more the longer it runs.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPeakMemoryMeasurable = false;
+#elif defined(__has_feature)
+inline constexpr bool kPeakMemoryMeasurable = !__has_feature(address_sanitizer);
+#else
+inline constexpr bool kPeakMemoryMeasurable = true;
+#endif
+
+// Runs the program; returns its exit code (-1 when it could not start or
+// did not exit) and the most memory it held, in kilobytes. That counts the
+// memory this process holds when it starts the program, which should hold
+// little then.
+inline int run_measured(ProgramRun spec, long& peak_kilobytes) {
+  peak_kilobytes = 0;
+  const pid_t child = start(std::move(spec));
+  if (child == 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  peak_kilobytes = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program with every file it writes limited to `bytes`, as on a
+// disk that fills up there: a write beyond fails with "File too large"
+// (the signal the system would send for it is ignored). -1 when the
+// system's prlimit tool is missing.
+inline int run_with_file_limit(ProgramRun spec, uint64_t bytes) {
+  if (::access("/usr/bin/prlimit", X_OK) != 0) return -1;
+  spec.arguments.insert(spec.arguments.begin(),
+                        {"/usr/bin/prlimit", "--fsize=" + std::to_string(bytes)});
+  // An ignored signal stays ignored in the program started.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  const int code = run(std::move(spec));
+  sigaction(SIGXFSZ, &before, nullptr);
+  return code;
 }
 
 // Runs a program in `directory` with the environment changed by

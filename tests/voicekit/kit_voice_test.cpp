@@ -1,6 +1,7 @@
 // The second Portuguese voice of the kit, bound at run time to the kit's
 // synthesizer library and diphone database, as an installation speaks it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,49 @@ TEST(KitVoice, SpeaksAQuestionThroughTheKitsLibraryIntoAWaveFile) {
   EXPECT_GT(seconds, 0.8);
   EXPECT_LT(seconds, 3.0);
   EXPECT_GT(loudness(wav), 300.0);
+}
+
+// A file the voice cannot write is an engine that cannot be opened: its
+// header is handed to the system at the open, and a device that takes
+// nothing refuses it.
+TEST(KitVoice, AnOutputFileThatCannotBeWrittenIsAnEngineThatCannotBeOpened) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  testing::TempDir dir;
+  EXPECT_EQ(testing::run_in(dir.path(), kKit,
+                            {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say", "Ol\xC3\xA1",
+                             "--engine", "3", "--engine-out", "/dev/full", "--audio=none"},
+                            "", dir / "errors.txt"),
+            1);
+  EXPECT_EQ(read_file(dir / "errors.txt"),
+            "zrfala: the speech engine of type 3 cannot be opened: the output file /dev/full "
+            "cannot be written\n");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A disk that fills up while the voice speaks: the run ends with 1 and
+// says why, and the file is a WAV whose header tells the sound it holds.
+TEST(KitVoice, AnOutputFileThatFillsUpIsReportedAndStaysAWave) {
+  testing::TempDir dir;
+  constexpr uint64_t kRoom = 20000;
+  testing::ProgramRun run{
+      .directory = dir.path(),
+      .system_directory = kKit,
+      .arguments = {std::string(ZORAVE_BIN_DIR) + "/zrfala", "say",
+                    "Ol\xC3\xA1, tudo bem? Este texto \xC3\xA9 bem mais longo "
+                    "do que cabe no arquivo.",
+                    "--engine", "3", "--engine-out", "cheio.wav", "--audio=none"},
+      .output = "",
+      .errors = dir / "errors.txt",
+      .input = "",
+      .environment = {}};
+  const int code = testing::run_with_file_limit(run, kRoom);
+  if (code == -1) GTEST_SKIP() << "no prlimit";
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(read_file(dir / "errors.txt"), "zrfala: cannot write cheio.wav: File too large\n");
+  const std::string wav = read_file(dir / "cheio.wav");
+  ASSERT_EQ(wav.size(), kRoom);
+  EXPECT_EQ(le32(wav, 40), (kRoom - riff::kHeaderSize) / 2 * 2);
+  EXPECT_EQ(le32(wav, 4), le32(wav, 40) + 36);
 }
 
 // The letter preparer run headless with the second voice chosen: the texts

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "mbrolavoice/utts_teruna.h"
-#include "riff/little_endian.h"
 #include "platform/host.h"
+#include "platform/paths.h"
+#include "riff/little_endian.h"
 #include "riff/wave_format.h"
 #include "tests/mbrolavoice/fixtures/test_mbrola.h"
 #include "tests/support/family_fixture.h"
@@ -146,8 +147,8 @@ TEST_F(VoiceTest, ALibraryLackingOneFunctionIsRefused) {
   symbols.erase("close_MBR");
   simulation().libraries().add(kMbrolaLibraryName, symbols);
   EXPECT_FALSE(engine_->open(0, 4, 2, ""));
-  EXPECT_EQ(engine_->open_failure(),
-            "the synthesizer library libmbrola.so lacks close_MBR, appendf0_Phone");
+  EXPECT_EQ(engine_->open_failure(), std::string("the synthesizer library ") + kMbrolaLibraryName +
+                                         " lacks close_MBR, appendf0_Phone");
   EXPECT_EQ(simulation().libraries().loaded().size(), 1u);
   EXPECT_EQ(simulation().libraries().open_count(), 0u);
   EXPECT_TRUE(calls().empty());
@@ -193,8 +194,9 @@ TEST_F(VoiceTest, DataFileFailuresSetTheLastVoiceError) {
     make("[TERUNATTS]\nDIR=" + dir_ / "voz" + "\nBASE=falta\n");
     EXPECT_FALSE(engine_->open(0, 0, 0, "")) << c.missing;
     EXPECT_EQ(voice().last_voice_error(), c.error) << c.missing;
-    EXPECT_EQ(engine_->open_failure(),
-              "the voice's file " + dir_ / "voz/falta" + c.missing + " cannot be loaded");
+    EXPECT_EQ(engine_->open_failure(), "the voice's file " + dir_ / "voz" +
+                                           platform::kPathSeparator + "falta" + c.missing +
+                                           " cannot be loaded");
     EXPECT_EQ(announced_, c.shown) << c.missing;
     Lines boxes;
     for (const auto& shown : simulation().message_box().shown()) boxes.push_back(shown.text);
@@ -440,9 +442,10 @@ TEST_F(VoiceTest, AMissingLibraryIsNamedWithTheLoadersReason) {
       VoiceServices{without_library, f.configuration(), f.player(), f.console(), nullptr},
       VoiceDefaults{dir_ / "default/", dir_ / "default/br4"});
   EXPECT_FALSE(engine.open(0, 0, 0, ""));
+  const std::string library = kMbrolaLibraryName;
   EXPECT_EQ(engine.open_failure(),
-            "the synthesizer library libmbrola.so cannot be loaded: libmbrola.so: cannot open "
-            "shared object file: No such file or directory");
+            "the synthesizer library " + library + " cannot be loaded: " + library +
+                ": cannot open shared object file: No such file or directory");
 }
 
 // A family whose settings choose engine type 3, with its own back-ends,

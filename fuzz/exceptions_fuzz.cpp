@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "synth/exceptions.h"
 #include "synth/rules.h"
 #include "synth/translator.h"
@@ -26,7 +26,7 @@ const synth::RuleLists& fixed_rules() {
   static const synth::RuleLists rules = [] {
     synth::RuleLists loaded;
     const std::string path = fuzz_scratch_directory() + "/regras.rgr";
-    platform::PosixFileSystem files;
+    platform::HostFiles files;
     if (!fuzz_write_file(path, "#(S)#= z\n(S)=s\n(C)+=s\n(C)=k\n(A)=a\n(O)%=u\n(O)=o\n(NH)=N\n") ||
         !loaded.load(files, path)) {
       std::abort();
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz_scratch_directory() + "/portug.exc";
   if (!fuzz_write_file(path, bytes)) return 0;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   synth::TranslatorExceptions exceptions;
   if (!exceptions.load(files, path)) std::abort();
   check_table(exceptions);

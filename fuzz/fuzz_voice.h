@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "synth/synthesizer.h"
 #include "synth/unit_index_writer.h"
 #include "synth/wave_capture.h"
@@ -29,7 +29,7 @@ struct FuzzVoice {
     settings.units = {"F", 100, 50, 150};
     synthesizer.apply_synthesizer_settings(settings);
   }
-  zorave::platform::PosixFileSystem files;
+  zorave::platform::HostFiles files;
   zorave::synth::DatabaseDirectories directories;
   zorave::synth::WaveCapture capture;
   zorave::synth::Synthesizer synthesizer;

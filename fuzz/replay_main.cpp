@@ -75,7 +75,7 @@ std::vector<std::string> read_seed_files(const std::filesystem::path& directory)
     std::ifstream in(path, std::ios::binary);
     contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
       std::exit(2);
     }
   }

@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/fuzz_voice.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "synth/rules.h"
 
 namespace {

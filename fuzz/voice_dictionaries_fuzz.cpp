@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "mbrolavoice/dictionaries.h"
 #include "mbrolavoice/expansion.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 
 using namespace zorave;
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz_scratch_directory() + "/voice.dic";
   if (!fuzz_write_file(path, bytes)) return 0;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   mbrolavoice::ExceptionTable exceptions;
   mbrolavoice::AbbreviationTable abbreviations;
   if (!exceptions.load(files, path) || !abbreviations.load(files, path)) std::abort();

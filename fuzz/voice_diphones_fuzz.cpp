@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "mbrolavoice/prosody.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 
 using namespace zorave;
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz_scratch_directory() + "/voice.dfn";
   if (!fuzz_write_file(path, bytes)) return 0;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   mbrolavoice::DiphoneList diphones;
   if (!diphones.load(files, path)) std::abort();
   const std::string first_line(bytes.substr(0, bytes.find('\n')));

@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "mbrolavoice/phoneme_timing.h"
 #include "mbrolavoice/prosody.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 
 using namespace zorave;
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz_scratch_directory() + "/voice.pro";
   if (!fuzz_write_file(path, bytes)) return 0;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   mbrolavoice::Prosody prosody;
   (void)prosody.load(files, path, [](const std::string&) {});
   const std::vector<std::string> words =

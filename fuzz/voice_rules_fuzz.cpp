@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_target.h"
 #include "mbrolavoice/letter_rules.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 
 using namespace zorave;
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz_scratch_directory() + "/voice.nrl";
   if (!fuzz_write_file(path, bytes)) return 0;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   mbrolavoice::LetterRules rules;
   if (!rules.load(files, path)) std::abort();
   const mbrolavoice::LetterRule rule = mbrolavoice::parse_rule(std::string(bytes.substr(0, 400)));

@@ -34,6 +34,23 @@ class HostServices {
   }
 };
 
+// The host services of a platform's composition (PosixServices,
+// Win32Services), whose members are named for the services.
+template <typename Services>
+class HostServicesOf : public HostServices {
+ public:
+  FileSystem& files() override { return services_.files; }
+  Profile& profile() override { return services_.profile; }
+  Process& process() override { return services_.process; }
+  Shell& shell() override { return services_.shell; }
+  Libraries& libraries() override { return services_.libraries; }
+  Registry& registry() override { return services_.registry; }
+  Installation& installation() override { return services_.installation; }
+
+ private:
+  Services services_;
+};
+
 std::unique_ptr<HostServices> make_host_services();
 std::unique_ptr<FileSystem> make_host_files();
 // The installation of the running program.

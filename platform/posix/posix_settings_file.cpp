@@ -57,6 +57,14 @@ std::optional<std::string> read_regular_file(const std::string& utf8_path) {
 
 }  // namespace
 
+std::string settings_text_from_file(std::string_view file_text) {
+  return utf8_to_cp1252(file_text);
+}
+
+std::string settings_text_to_file(std::string_view text) {
+  return cp1252_to_utf8(text);
+}
+
 std::optional<std::string> read_settings_file(const std::string& path) {
   const std::optional<std::string> bytes = read_regular_file(cp1252_to_utf8(path));
   if (!bytes) return std::nullopt;

@@ -39,6 +39,9 @@ bool same_profile_name(std::string_view a, std::string_view b);
 // page: UTF-8 on POSIX, Windows-1252 on Windows); nothing when it is not a
 // regular file that can be read. Each platform reads it its own way.
 std::optional<std::string> read_settings_file(const std::string& path);
+// A settings file's text in Windows-1252 and back, for its writer.
+std::string settings_text_from_file(std::string_view file_text);
+std::string settings_text_to_file(std::string_view text);
 
 // Reads one value at a time; the file is read anew on every call, so a change
 // to it is seen by the next lookup.

@@ -77,7 +77,8 @@ SectionPlace find_section(std::string_view content, std::string_view section,
   while (at < content.size()) {
     const RawLine line = line_at(content, at);
     at = line.next;
-    const std::string text = utf8_to_cp1252(content.substr(line.begin, line.text_end - line.begin));
+    const std::string text =
+        settings_text_from_file(content.substr(line.begin, line.text_end - line.begin));
     const ProfileLine parsed = parse_profile_line(text);
     if (parsed.kind == ProfileLine::Kind::kSection) {
       if (place.found) break;  // later sections of the same name do not count
@@ -115,14 +116,14 @@ ProfileWriteError check_profile_entry(std::string_view section, std::string_view
 std::string with_profile_value(std::string_view content, std::string_view section,
                                std::string_view key, std::string_view value) {
   const std::string_view line_end = line_end_of(content);
-  const std::string key_line = cp1252_to_utf8(std::string(key) + "=" + encoded_value(value));
+  const std::string key_line = settings_text_to_file(std::string(key) + "=" + encoded_value(value));
   const SectionPlace place = find_section(content, section, key);
   std::string out(content);
   if (place.key_line) {
     // The key keeps its spelling and everything before "=".
     const size_t equals = content.find('=', place.key_line->begin);
     out.replace(equals + 1, place.key_line->text_end - equals - 1,
-                cp1252_to_utf8(encoded_value(value)));
+                settings_text_to_file(encoded_value(value)));
     return out;
   }
   if (place.found) {
@@ -137,7 +138,7 @@ std::string with_profile_value(std::string_view content, std::string_view sectio
     return out;
   }
   out += ending_of_last_line(content, line_end);
-  out += cp1252_to_utf8(std::string("[").append(section).append("]"));
+  out += settings_text_to_file(std::string("[").append(section).append("]"));
   out += line_end;
   out += key_line;
   out += line_end;

@@ -5,26 +5,9 @@
 #include "platform/win32/win32_services.h"
 
 namespace zorave::platform {
-namespace {
-
-class Win32HostServices : public HostServices {
- public:
-  FileSystem& files() override { return services_.files; }
-  Profile& profile() override { return services_.profile; }
-  Process& process() override { return services_.process; }
-  Shell& shell() override { return services_.shell; }
-  Libraries& libraries() override { return services_.libraries; }
-  Registry& registry() override { return services_.registry; }
-  Installation& installation() override { return services_.installation; }
-
- private:
-  Win32Services services_;
-};
-
-}  // namespace
 
 std::unique_ptr<HostServices> make_host_services() {
-  return std::make_unique<Win32HostServices>();
+  return std::make_unique<HostServicesOf<Win32Services>>();
 }
 
 std::unique_ptr<FileSystem> make_host_files() {

@@ -9,6 +9,14 @@
 
 namespace zorave::platform {
 
+std::string settings_text_from_file(std::string_view file_text) {
+  return std::string(file_text);
+}
+
+std::string settings_text_to_file(std::string_view text) {
+  return std::string(text);
+}
+
 std::optional<std::string> read_settings_file(const std::string& path) {
   if (path.find('\0') != std::string::npos) return std::nullopt;
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,

@@ -6,6 +6,7 @@
 
 #include "app/family.h"
 #include "app/remalot.h"
+#include "platform/host.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
@@ -167,7 +168,7 @@ TEST_F(DialogueTest, PersonLinesThatCouldForgeHeadersMakeNoLetter) {
   EXPECT_NE(testing::read_file(outbox_ + "/1.CPR").find("\r\nTo: <ana@x>\r\n"), std::string::npos);
   EXPECT_NE(testing::read_file(outbox_ + "/2.CPR").find("\r\nTo: z@w\r\n"), std::string::npos);
   EXPECT_NE(screen_.find("Cartas geradas  2"), std::string::npos);
-  const std::string program = program_invocation_short_name;
+  const std::string program = platform::host_program_name();
   const std::string line = program + ": line ";
   const std::string of = " of the list " + list;
   EXPECT_EQ(
@@ -222,7 +223,7 @@ TEST_F(DialogueTest, SenderSettingsThatCouldForgeHeadersAreRefused) {
 // is said once, after the title, and told on standard error with the
 // commands that set it; the letters are still written.
 TEST_F(DialogueTest, ABlankSenderIsSaidOnceAtTheStart) {
-  const std::string program = program_invocation_short_name;
+  const std::string program = platform::host_program_name();
   const std::string address_told =
       program + ": set it with: zrfala config MENSIVO ENDERUSUARIO voce@exemplo.br\n";
   const std::string name_told = program +

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "app/family.h"
+#include "platform/host.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/temp_dir.h"
@@ -275,8 +276,8 @@ TEST_F(LetterWriterTest, TheOutboxIsSynchronizedOnceAfterItsLetters) {
   ::testing::internal::CaptureStderr();
   writer_.finish();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            std::string(program_invocation_short_name) + ": the letters' names in the outbox " +
-                state_.outbox + " could not be made lasting: Input/output error\n");
+            platform::host_program_name() + ": the letters' names in the outbox " + state_.outbox +
+                " could not be made lasting: Input/output error\n");
   EXPECT_TRUE(state_.text_file_name.empty());
   EXPECT_NE(screen().find("Faltou espa\xC3\xA7o no disco"), std::string::npos);
 }
@@ -369,7 +370,7 @@ TEST_F(LetterWriterTest, FailuresLeaveNothingPartialEndTheLoopAndSayWhy) {
     }
     std::string reason = std::regex_replace(c.reason, std::regex("OUT"), outbox);
     reason = std::regex_replace(reason, std::regex("TEXT"), dir_ / "texto.txt");
-    EXPECT_EQ(told, std::string(program_invocation_short_name) + ": " + reason + "\n") << c.name;
+    EXPECT_EQ(told, platform::host_program_name() + ": " + reason + "\n") << c.name;
   }
   EXPECT_NE(screen().find("Faltou espa\xC3\xA7o no disco"), std::string::npos);
 }
@@ -382,7 +383,7 @@ TEST_F(LetterWriterTest, AReasonThatRepeatsIsToldOnce) {
     write_for("a@b");
   }
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(told, std::string(program_invocation_short_name) + ": the outbox " + dir_ / "nowhere" +
+  EXPECT_EQ(told, platform::host_program_name() + ": the outbox " + dir_ / "nowhere" +
                       " cannot be used: No such file or directory\n");
 }
 

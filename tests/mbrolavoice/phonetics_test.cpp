@@ -7,7 +7,7 @@
 #include "mbrolavoice/letter_rules.h"
 #include "mbrolavoice/phoneme_timing.h"
 #include "mbrolavoice/prosody.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::mbrolavoice {
@@ -54,7 +54,7 @@ class RulesTest : public ::testing::Test {
     return out;
   }
   testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   LetterRules rules_;
   ExceptionTable exceptions_;
 };
@@ -111,7 +111,7 @@ class ProsodyTest : public ::testing::Test {
                          [this](const std::string& t) { shown_.push_back(t); });
   }
   testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   Prosody prosody_;
   Lines shown_;
 };
@@ -237,7 +237,7 @@ class TimingTest : public ::testing::Test {
     ASSERT_TRUE(diphones_.load(files_, dir_.write(name, text)));
   }
   testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   Prosody prosody_;
   DiphoneList diphones_;
   PhonemeTiming timing_{prosody_, diphones_};

@@ -3,7 +3,7 @@
 
 #include "mbrolavoice/dictionaries.h"
 #include "mbrolavoice/expansion.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "talk/number_words.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +16,7 @@ class DictionaryTest : public ::testing::Test {
     return dir_.write(name, text);
   }
   testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
 };
 
 TEST_F(DictionaryTest, ExceptionsAreSortedAndTriedWithoutFinalSAndM) {
@@ -159,7 +159,7 @@ TEST(CharacterNames, RangesAndTheirGaps) {
 TEST(ExpandText, TheTableOfExamplesBlankForBlank) {
   AbbreviationTable abbreviations;
   testing::TempDir dir;
-  platform::PosixFileSystem files;
+  platform::HostFiles files;
   ASSERT_TRUE(abbreviations.load(files, dir.write("a.abr", "SR=senhor\n")));
   const TextExpansion expansion(abbreviations);
   struct Case {

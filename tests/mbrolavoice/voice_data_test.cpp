@@ -8,7 +8,7 @@
 
 #include "mbrolavoice/utts_teruna.h"
 #include "platform/encoding.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::mbrolavoice {
@@ -41,7 +41,7 @@ class VoiceDataTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   VoicePipeline pipeline_;
 };
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mbrolavoice/utts_teruna.h"
-#include "platform/posix/posix_libraries.h"
+#include "platform/host.h"
 #include "riff/wave_format.h"
 #include "tests/mbrolavoice/fixtures/test_mbrola.h"
 #include "tests/support/family_fixture.h"
@@ -338,9 +338,10 @@ TEST_F(VoiceTest, AKeyStopsTheVoice) {
 // The test library built as a shared object, loaded by its file name from
 // the installation's library directory as the programs load it.
 TEST_F(VoiceTest, TheSharedLibraryIsLoadedByItsName) {
-  platform::PosixLibraries libraries(ZORAVE_TEST_MBROLA_DIR);
+  if (!ZORAVE_HOST_LOADS_LIBRARIES) GTEST_SKIP() << "this platform loads no shared library yet";
+  const auto libraries = platform::make_host_libraries(ZORAVE_TEST_MBROLA_DIR);
   const platform::Platform& own = family_->family().platform();
-  platform::Platform with_library = platform::with_service<platform::Libraries>(own, libraries);
+  platform::Platform with_library = platform::with_service<platform::Libraries>(own, *libraries);
   app::Family& f = family_->family();
   engine_.reset();
   TerunaEngine engine(

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 
 namespace zorave::testing {
 
@@ -170,7 +170,7 @@ class FaultyFileSystem : public platform::FileSystem {
     std::string failure_;
   };
 
-  platform::PosixFileSystem real_;
+  platform::HostFiles real_;
 };
 
 }  // namespace zorave::testing

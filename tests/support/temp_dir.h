@@ -2,27 +2,38 @@
 // for one test, removed with everything in it.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 namespace zorave::testing {
 
-// Makes a new, empty directory "PREFIX-XXXXXX" in the system's temporary
-// directory and returns its path. Without it no test can run: the program
-// stops with a message when it cannot be made.
+// Makes a new, empty directory "PREFIX-XXXXXXXX" (a random name, private
+// to the user) in the system's temporary directory and returns its path.
+// Without it no test can run: the program stops with a message when it
+// cannot be made.
 inline std::string make_temp_directory(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror(("cannot make a temporary directory " + pattern).c_str());
-    std::abort();
+  namespace fs = std::filesystem;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  for (int attempt = 0; !error && attempt < 100; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    const fs::path candidate = base / (prefix + "-" + suffix);
+    if (fs::create_directory(candidate, error)) {
+      fs::permissions(candidate, fs::perms::owner_all, error);
+      if (!error) return candidate.string();
+    }
   }
-  return pattern;
+  std::fprintf(stderr, "cannot make a temporary directory in %s: %s\n", base.string().c_str(),
+               error.message().c_str());
+  std::abort();
 }
 
 class TempDir {

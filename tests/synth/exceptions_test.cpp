@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::synth {
@@ -34,7 +34,7 @@ class ExceptionsTest : public ::testing::Test {
   }
 
   zorave::testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   TranslatorExceptions exceptions_;
 };
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "synth/character_classes.h"
 #include "synth/exceptions.h"
 #include "synth/normalise.h"
@@ -25,7 +25,7 @@ class PortugueseRulesTest : public ::testing::Test {
     ASSERT_TRUE(exceptions_.load(files_, kLanguageDir + "portug.exc"));
   }
 
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   RuleLists rules_;
   TranslatorExceptions exceptions_;
   Translator translator_{rules_, exceptions_};

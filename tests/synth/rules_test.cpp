@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::synth {
@@ -42,7 +42,7 @@ class RuleListsTest : public ::testing::Test {
   }
 
   zorave::testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   RuleLists rules_;
 };
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "audio/silence_fade.h"
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "riff/little_endian.h"
 #include "riff/wave_format.h"
 #include "synth/speech_output.h"
@@ -171,7 +171,7 @@ class SynthFixture : public ::testing::Test {
   }
 
   zorave::testing::TempDir root_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   SpeedSettings settings_;
   RecordingOutput output_;
   std::unique_ptr<Synthesizer> synthesizer_;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zorave::synth {
@@ -37,7 +37,7 @@ class TranslatorTest : public ::testing::Test {
   std::string phonemes(const std::string& text) { return translator_.translate_to_phonemes(text); }
 
   zorave::testing::TempDir dir_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   RuleLists rules_;
   TranslatorExceptions exceptions_;
   Translator translator_{rules_, exceptions_};

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "audio/wave_player.h"
+#include "platform/host.h"
 #include "platform/virtual/virtual_platform.h"
 #include "tests/support/family_fixture.h"
 #include "tests/support/installation.h"
@@ -136,7 +137,7 @@ TEST_F(SpeechControlTest, EngineIsOpenedWhenTheSettingsAskForOne) {
 // synthesizer cannot speak), and the program ends with its own code once
 // Enter is pressed.
 TEST_F(SpeechControlTest, ASynthesizerThatCannotStartIsReportedAndEndsTheProgram) {
-  const std::string program = program_invocation_short_name;
+  const std::string program = platform::host_program_name();
   const std::string settings = dir_ / ("sys/" + config::kSettingsFileName);
   struct Case {
     const char* name;

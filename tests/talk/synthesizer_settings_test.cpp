@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/posix/posix_files.h"
+#include "platform/host_files.h"
 #include "platform/posix/private_profile.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +23,7 @@ class SynthesizerSettingsTest : public ::testing::Test {
   }
 
   zorave::testing::TempDir root_;
-  platform::PosixFileSystem files_;
+  platform::HostFiles files_;
   platform::PrivateProfile profile_{root_ / "sys"};
   config::Configuration configuration_{profile_, files_, root_ / "start"};
 };

@@ -101,8 +101,10 @@ Section "Programas e voz" SecMain
     ${EndIf}
     DetailPrint "Configurações escritas em $WINDIR\ZORAVE.INI."
   ${Else}
-    DetailPrint "$WINDIR\ZORAVE.INI já existe e foi mantido; as configurações desta \
+    StrCpy $0 "$WINDIR\ZORAVE.INI já existe e foi mantido. As configurações desta \
         instalação estão em $INSTDIR\${FAMILY}\${SETTINGS_COPY}."
+    DetailPrint $0
+    MessageBox MB_OK|MB_ICONINFORMATION $0 /SD IDOK
   ${EndIf}
 
   ; The shortcut's working directory is the shared documents, where every

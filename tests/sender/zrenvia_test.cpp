@@ -354,12 +354,12 @@ TEST_F(Zrenvia, SaysTheCountAndTheTotalsAloud) {
   EXPECT_NE(sounds.find("words um"), std::string::npos) << sounds;
 }
 
-TEST_F(Zrenvia, ThousandLettersOfTheLetterPreparerAreEachReceivedOnce) {
+TEST_F(Zrenvia, TenThousandLettersOfTheLetterPreparerAreEachReceivedOnce) {
   const fs::path fixture = fs::path(ZORAVE_SOURCE_DIR) / "tests/e2e/fixtures/letters";
   TempDir work;
   fs::copy(fixture, work.path(), fs::copy_options::recursive);
   std::string list;
-  for (int k = 0; k < 1000; ++k) list += "pessoa" + std::to_string(k) + "@exemplo.br\n";
+  for (int k = 0; k < 10000; ++k) list += "pessoa" + std::to_string(k) + "@exemplo.br\n";
   work.write("lista.txt", list);
   ASSERT_EQ(testing::run_in(
                 work.path(), work.path(),
@@ -377,10 +377,10 @@ TEST_F(Zrenvia, ThousandLettersOfTheLetterPreparerAreEachReceivedOnce) {
                                 "amanh\xC3\xA3.\r\n.\r\n.fim\r\n"),
               std::string::npos);
   }
-  EXPECT_EQ(recipients.size(), 1000u);
+  EXPECT_EQ(recipients.size(), 10000u);
   for (const auto& [envelope, count] : recipients) EXPECT_EQ(count, 1) << envelope;
   EXPECT_EQ(names_in(work / "saida").size(), 0u);
-  EXPECT_EQ(names_in(work / "enviadas").size(), 1000u);
+  EXPECT_EQ(names_in(work / "enviadas").size(), 10000u);
 }
 
 }  // namespace

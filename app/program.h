@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting a program of the family on the platform its command line asks for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the programs' usage texts that come from the driver
 // tables, and the wrapping that fits them in 80 columns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrenvia: the family's sender. Takes the letters of the outbox to the
 // mail system, through the system's sendmail interface or an SMTP server,
 // and says what it did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala: the family's command-line tool over the talking services.
 #include <unistd.h>
 

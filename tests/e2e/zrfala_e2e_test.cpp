@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala's sound commands and the programs' command lines, run as a user
 // runs them: standard input not a terminal, SDL's disk audio driver in
 // place of a sound card (what it writes is what was heard), and standard

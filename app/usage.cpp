@@ -68,4 +68,12 @@ std::string driver_help() {
   return help;
 }
 
+std::string version_line(std::string_view program) {
+  return std::string(program) + " " + ZORAVE_VERSION + "\n";
+}
+
+std::string version_help(std::string_view program) {
+  return "the version of the program (" + std::string(program) + " " + ZORAVE_VERSION + ")";
+}
+
 }  // namespace zorave::app

@@ -21,4 +21,11 @@ std::vector<std::string> driver_synopsis();
 // driver's description and what the default is.
 std::string driver_help();
 
+// "remalot 0.1.0" and a line end: the program's name and the family's
+// version, as --version prints it.
+std::string version_line(std::string_view program);
+
+// "the version of the program (remalot 0.1.0)", for the usage texts.
+std::string version_help(std::string_view program);
+
 }  // namespace zorave::app

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
 #include <algorithm>
@@ -85,6 +86,15 @@ bool asks_for_help(const std::vector<std::string>& words) {
   return false;
 }
 
+bool asks_for_version(const std::vector<std::string>& words) {
+  if (asks_for_help(words)) return false;
+  for (const std::string& word : words) {
+    if (word == "--") return false;
+    if (word == "--version") return true;
+  }
+  return false;
+}
+
 std::string CommandLine::driver(std::string_view service) const {
   const auto found = drivers.find(service);
   return found == drivers.end() ? "" : found->second;
@@ -94,6 +104,10 @@ bool parse_command_line(const std::vector<std::string>& words, CommandLine& line
                         std::string& error, const DriverChoice& defaults) {
   if (asks_for_help(words)) {
     line.help = true;
+    return true;
+  }
+  if (asks_for_version(words)) {
+    line.version = true;
     return true;
   }
   bool headless = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's message pump as the engine objects' router of
 // notifications.
 #pragma once

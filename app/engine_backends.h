@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine back-ends a family builds: one entry for each kind of
 // engine, made once when the family is built and registered with its
 // engine dispatch.

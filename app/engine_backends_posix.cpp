@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech engine back-ends on POSIX: the SAPI 4 and SAPI 5 kinds over
 // espeak-ng, and the second voice.
 #include "app/engine_backends.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One of each module of the family, wired together on one platform, with
 // the module start-ups done.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outgoing letters: one file per person in the mail program's outbox, named
 // by the next free number plus ".CPR", holding the mail transfer envelope,
 // the headers, the body from the text file and the closing "." line.

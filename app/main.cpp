@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // remalot: the letter preparer.
 #include <string>
 #include <vector>
@@ -22,14 +23,15 @@ constexpr char kUsageOptions[] =
     "  --screen-out FILE the screen at the end, one row a line\n"
     "  --audio-out FILE  everything heard, as one WAV file (virtual audio)\n"
     "  --sound-log FILE  one line for everything said, with its time\n"
-    "  -h, --help        this text\n";
+    "  -h, --help        this text\n"
+    "  --version         ";
 
 // The usage, with the drivers of the driver tables.
 std::string usage_text() {
   std::vector<std::string> first = zorave::app::driver_synopsis();
   first.push_back("[--sound-log FILE]");
   return zorave::app::wrapped_lines("usage: remalot ", first) + kUsageForms +
-         zorave::app::driver_help() + kUsageOptions;
+         zorave::app::driver_help() + kUsageOptions + zorave::app::version_help("remalot") + "\n";
 }
 
 }  // namespace
@@ -37,8 +39,11 @@ std::string usage_text() {
 int main(int argc, char** argv) {
   using namespace zorave;
   const std::vector<std::string> words(argv + 1, argv + argc);
-  // The user's own settings are made on the first run (not for --help).
-  if (!app::asks_for_help(words)) app::prepare_user_settings("remalot");
+  // The user's own settings are made on the first run (not for --help or
+  // --version).
+  if (!app::asks_for_help(words) && !app::asks_for_version(words)) {
+    app::prepare_user_settings("remalot");
+  }
   app::ProgramSetup setup;
   setup.usage = usage_text();
   setup.check_arguments = [](const app::CommandLine& line) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/platform_builder.h"
 
 #include "app/drivers/audio_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assembles the platform a program runs on from a driver for each service,
 // as the command line chooses them, out of the services' driver tables
 // (app/drivers/).

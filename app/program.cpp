@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "app/platform_builder.h"
+#include "app/usage.h"
 
 namespace zorave::app {
 namespace {
@@ -105,6 +107,7 @@ int run_program(const std::string& name, const std::vector<std::string>& words,
     std::fputs(setup.usage.c_str(), stdout);
     return finish_output(name, 0);
   }
+  if (line.version) return show_version(name);
   if (setup.check_arguments) error = setup.check_arguments(line);
   if (!error.empty()) return refuse(name, error);
   const EndFiles end_files(line);
@@ -125,6 +128,11 @@ int finish_output(const std::string& name, int exit_code) {
   std::fprintf(stderr, "%s: cannot write the output%s%s\n", name.c_str(), error != 0 ? ": " : "",
                error != 0 ? std::strerror(error) : "");
   return exit_code == 0 ? kOutputExitCode : exit_code;
+}
+
+int show_version(const std::string& name) {
+  std::fputs(version_line(name).c_str(), stdout);
+  return finish_output(name, 0);
 }
 
 }  // namespace zorave::app

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter preparer's prompts: each has a name (the base name of its
 // recording) and a text shown exactly as written.
 #pragma once

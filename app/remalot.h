@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter preparer: the set-up dialogue, the letter loop and the end.
 #pragma once
 

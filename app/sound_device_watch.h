@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device as a program whose whole job is a sound sees it: every
 // call goes on to the device, and what the device refused is kept, so the
 // program can tell at its end whether it was heard.

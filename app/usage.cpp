@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/usage.h"
 
 #include <algorithm>
@@ -65,6 +66,14 @@ std::string driver_help() {
     help += wrapped_lines(option, words_of(text));
   }
   return help;
+}
+
+std::string version_line(std::string_view program) {
+  return std::string(program) + " " + ZORAVE_VERSION + "\n";
+}
+
+std::string version_help(std::string_view program) {
+  return "the version of the program (" + std::string(program) + " " + ZORAVE_VERSION + ")";
 }
 
 }  // namespace zorave::app

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the programs' usage texts that come from the driver
 // tables, and the wrapping that fits them in 80 columns.
 #pragma once
@@ -19,5 +20,12 @@ std::vector<std::string> driver_synopsis();
 // For every service, "  --window=DRIVER   sdl: a window; ..." with each
 // driver's description and what the default is.
 std::string driver_help();
+
+// "remalot 0.1.0" and a line end: the program's name and the family's
+// version, as --version prints it.
+std::string version_line(std::string_view program);
+
+// "the version of the program (remalot 0.1.0)", for the usage texts.
+std::string version_help(std::string_view program);
 
 }  // namespace zorave::app

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's own settings file. Started without ZORAVE_SYSDIR, the family's
 // programs read their settings from the user's configuration directory; the
 // first time it holds none (and the start directory holds none either), it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file read from start to end, for the wave player's streaming.
 #pragma once
 

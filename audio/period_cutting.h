@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Period cutting: speech played in about half its time without raising its
 // pitch, by dropping every other pitch period of a mono piece.
 #pragma once

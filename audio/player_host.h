@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the wave player and the speech engines need of the program around
 // them: the key queue to stop on a key and whether a key stops sound, the
 // message pump that brings finished buffers back, the pumped delay they

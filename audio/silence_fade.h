@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fades at the edges of speech cut short: a piece that stops, or starts,
 // at a point that is not quiet is brought to the silence level over its
 // last, or first, few samples, so the join with what comes next, or before,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the wave player reads a RIFF/WAVE file: the format block must follow
 // the RIFF header at once and be a whole PCM format block, the names "fmt "
 // and "data" are matched exactly, and any block before the data block is

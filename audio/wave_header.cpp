@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 44-byte header of an in-memory WAV.
 #include "audio/wave_player.h"
 #include "riff/wave_format.h"

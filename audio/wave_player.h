@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave player: every recorded or synthesized sound of the system goes
 // through it to the wave-out device, streamed through four sound buffers.
 // A key waiting in the key queue stops playback at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's speed: lines of 80 characters written through it (each line
 // scrolls the screen), on the virtual platform and in an SDL window, and the
 // time a key takes from entering SDL's queue to being available in the key

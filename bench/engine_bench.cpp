@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's speech engines on real time and the SDL dummy device:
 // - from `speak` to the first engine sample queued on the device, for a
 //   ten-word text (median and maximum of 20);

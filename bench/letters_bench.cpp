@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-program benchmark: remalot --headless writes 10,000 letters with a
 // 2 KB body; in the same run a minimal loop writes the same bytes to the same
 // number of files, once as plainly as it can and once making each file and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speaking a long text with the built-in voice: the processor time and the
 // peak memory (maximum resident set) of a family on the virtual platform
 // with the voice kit's installation, speaking texts of 100 KB and 1 MB

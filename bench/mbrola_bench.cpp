@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the synthesizer library, bound through dlopen as the voice
 // binds it, with the kit's diphone database: synthesis speed in seconds of
 // sound per CPU second on one core, the time from writing the first line

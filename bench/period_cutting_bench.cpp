@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Period cutting of one minute of speech-like sound, reported as a multiple
 // of real time ("x_real_time": seconds of sound cut per second).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the whole screen (TT in the screen review) of 25 full rows: the
 // processing that prepares its speech, word by word (Arg 0) and, with an
 // engine, row by row (Arg 1). The speech itself is a counter.

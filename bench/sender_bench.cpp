@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sender over one SMTP connection to a loopback server (the tests'
 // aiosmtpd server, plain SMTP): letters a second through the whole pass
 // (claim, read, message for transit, submission, move to enviadas/), and

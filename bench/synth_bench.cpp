@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the built-in synthesizer: translation of a word list of real
 // Portuguese words (Debian's wbrazilian, /usr/share/dict/brazilian) with a
 // realistic rules file and with the voice kit's own rules and exceptions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of the talking services, in wall-clock time:
 //   key to sound: from a character key entering the event queue to the first
 //     sample of its echo being queued on the wave-out device, over 1000 keys,

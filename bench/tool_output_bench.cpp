@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tools' output files: the peak memory (maximum resident set) and the
 // time of `zrfala synth` on a text of 21,500 words and of `zrfala mbrola`
 // on eleven minutes of phoneme lines, with the voice kit's installation.

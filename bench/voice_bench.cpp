@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second voice's text stages (expansion, phrase analysis, letter to
 // sound, timing) in words per second, over the word list and over running
 // text, and the loading of its five data files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave player on real time and real devices:
 // - how fast `stop wave` silences the SDL device (dummy driver): the time
 //   from the call to the first device callback that hands out silence,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The voice kit of the Windows build: the same data as the native build's
 # (its tools run natively, not under Wine), copied from the native build
 # tree into ${CMAKE_BINARY_DIR}/quorel, with a settings file of its own that

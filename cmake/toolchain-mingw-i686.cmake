@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 32-bit Windows with mingw-w64's i686 compilers of the posix thread model
 # (std::thread and std::mutex work). libgcc and libstdc++ are linked
 # statically, so the programs need no DLL beside them but the system's.

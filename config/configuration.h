@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration lookup: values of the family's settings file with the "@"
 // marker for the program directory expanded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directories of the talking services and of the built-in synthesizer,
 // read from section "TRADUTOR" of the system copy of the settings file.
 // Every directory comes back with a trailing separator, unless it is empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers of numbers in settings values. All three share one scanner of
 // digits; they differ in where a hexadecimal prefix may stand, in how much
 // of the value must be the number, and in what a value too large becomes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few settings read straight from the copy of the settings file in the
 // system configuration directory: no copy in the start directory is looked
 // at, and no "@" marker is expanded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six-key braille keyboard: chords of F, D, S, J, K, L (dots 1 to 6)
 // and the space bar type braille cells when the last key of the chord is
 // released. Mode 1 types the cells' characters; mode 2 adds the number and

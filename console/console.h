@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console: the window with its text screen, the key queue, and every
 // wait of the program. Waits run the message pump, so painting, keys, focus
 // changes and close requests are handled inside them.

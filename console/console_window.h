@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window side of the console: creating the window from the display
 // settings, drawing the touched runs of the text screen in palette colours,
 // painting, scrolling, the caret and the right-button magnifier.

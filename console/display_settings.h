@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display settings of the console window, read from the settings file
 // just before the window is created: colours, scrolling, font, placement,
 // magnifier zoom and the braille keyboard's mode.

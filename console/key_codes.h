@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes a program reads from the key queue. A character key is its own
 // byte (the control keys below are the characters they type); a function or
 // cursor key is a zero byte followed by one of the extended codes, the PC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard side of the console: key messages become bytes in the key
 // queue, characters as themselves and function and cursor keys as a zero
 // byte followed by a code byte; in braille mode, chords of six keys and the

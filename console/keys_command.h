@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard check: every byte that reaches the key queue is shown as a
 // decimal number, one key a line (an extended key as its two bytes on one
 // line), until Escape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaking line editor: one line of text edited in place on the screen,
 // every action heard. `read a line` is the form the programs use.
 #pragma once

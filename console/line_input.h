@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one answer of the dialogue: typed text with Backspace, ended by
 // Enter; Escape gives the empty text. This is the plain reader used until
 // the speaking editor takes its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours of the console: colour numbers 0..15 go through the colour map to
 // one of sixteen fixed palette colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen: 80 x 25 cells of character and attribute, the console
 // cursor, and the rules for writing bytes at the cursor.
 #pragma once

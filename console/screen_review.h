@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen review: a review cursor moves over the console screen and reads it
 // aloud (characters, words, rows, the coloured field under the cursor, or a
 // range), searches it, jumps to a row and column, and copies it. The screen

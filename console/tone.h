@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tones of the braille keyboard: a square wave recorded in memory, played in
 // a loop by the platform's simple sound player until it is stopped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the synthesizer library's database loader: the input is
 // a database file. When it loads, every diphone of it is spoken once.
 #include <cstddef>

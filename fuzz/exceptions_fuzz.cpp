@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the exceptions file and the translator: the input is the
 // whole exceptions file. The table must come out sorted and within its
 // capacity, and every word of the input is translated with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scratch directory where a fuzz target writes the files it reads back,
 // made once per process and removed with everything in it at exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each fuzz target gives the replay driver besides its entry point:
 // the inputs that mutations start from, and short words of its input's
 // language that mutations put in.

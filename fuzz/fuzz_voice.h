@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets of the built-in synthesizer share: entries of a
 // unit index, and one synthesizer for the life of the process over the
 // databases of one directory, playing into memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the key-script reader: the input is the whole script. A
 // script that is refused leaves the keys as they were and says where and
 // why in valid UTF-8; one that is read gives only keys with messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the synthesizer library's phoneme lines: the input is
 // written to a synthesizer over a small database, with no-error on or off
 // by its first byte, then flushed and read in pieces. The sound read must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the settings-file reader: the input is the whole file.
 #include <unistd.h>
 

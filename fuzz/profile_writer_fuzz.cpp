@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the settings-file writer: the input is the whole file.
 // After a value is set, the reader gives that value back, and every other
 // value it reads is what it read before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target without a fuzzing engine, so that every build (the
 // sanitizer build above all) runs it on hostile input:
 //   TARGET RUNS [SEED_DIRECTORY...]

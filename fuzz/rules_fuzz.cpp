@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the rules file and the translator: the input is the whole
 // rules file. The synthesizer starts with it, translates fixed texts and
 // the input itself, and synthesizes every phoneme string into memory from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the settings as the whole family reads them: the input is
 // the system copy of the settings file. A family on the virtual platform does the
 // speech start-up (speed, synthesizer settings and directories, engine),

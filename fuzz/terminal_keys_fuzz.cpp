@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the terminal key decoder: the input is what the terminal
 // sends. The keys must not depend on how the bytes were split into reads:
 // the input is decoded whole and again cut into reads at places the input

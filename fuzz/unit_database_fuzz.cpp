@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the unit database: the input is the unit index and the
 // unit data in one, the first two bytes (little-endian) giving the index's
 // length. The synthesizer starts with them and synthesizes short phoneme

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the voice's exceptions and abbreviations files: the input
 // is read as both. The exceptions come out sorted and within capacity, and
 // every word finds itself or its alias.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the voice's diphone list: the input is the whole file.
 // Every diphone read from a line is found again.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the voice's text expansion: the input is the text. The
 // result holds no digits and no control characters, and the phrase
 // analysis takes it.

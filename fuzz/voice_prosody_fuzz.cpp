@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the voice's prosody configuration: the input is the whole
 // file. Whether it loads or not, the phrase analysis and the timing run
 // over its tables with a text made of the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the voice's letter-to-sound rules: the input is the whole
 // rules file. Every stored rule keeps its parts within their capacities,
 // and the words of the input are converted with the rules.

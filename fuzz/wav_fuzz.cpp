@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the WAV reader: the input is a whole file. It is read as
 // the wave player streams files, searched as an in-memory image, and played
 // through the wave player on the virtual platform (with period cutting and

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer of the letter preparer and its talking services.
 ; Built by installer/build-installer, which defines:
 ;   OUTFILE          the installer to write

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The family's settings file in the Windows directory: made from the kit's
 ; template for the installation's folders, and told apart from one the user
 ; has changed by comparing it with the copy kept in the family directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diphone database of the synthesizer library: the phoneme names it
 // knows, and for each diphone its samples (from the middle of the first
 // phoneme to the middle of the second), the boundary between the two, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speaks phoneme lines with a diphone database by pitch-synchronous
 // overlap-add. Each phoneme lasts exactly its duration: its first half is
 // the second part of the diphone that leads into it, its second half the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On POSIX the library lies in <prefix>/lib beside <prefix>/bin.
 #include <dlfcn.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On Windows the library lies beside the programs, where Windows looks for
 // a program's DLLs first.
 #include <windows.h>

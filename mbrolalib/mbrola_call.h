@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calling convention and the file name of the synthesizer library, for
 // the library and for the callers that look its functions up by name. On
 // 32-bit Windows the published interface passes its arguments by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer library's state behind its C interface: the database in
 // use, the synthesizer over it, the last error, and the phone objects the
 // interface hands out.

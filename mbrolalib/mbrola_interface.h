@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C interface of the synthesizer library, as the library defines it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer library's C interface. The interface keeps its state in
 // the process (a program speaks through one library instance), so the
 // engine behind it is the one object of this file.

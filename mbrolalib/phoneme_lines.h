@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer's input: phoneme lines ("name duration [position pitch]..."
 // with the duration in milliseconds, positions in percent of it and pitches
 // in hertz), ";" comments, and "#" which makes all input so far audible.

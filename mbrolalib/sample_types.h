@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample types the library can hand out besides linear 16-bit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice's two word dictionaries: the exceptions, respellings that the
 // letter-to-sound rules read correctly, and the abbreviations with their
 // expansions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number and symbol expansion: the text becomes words, blanks and a few
 // punctuation marks only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter-to-sound rules and stress: words become phonemes of the voice's
 // database, the stressed one marked.
 #pragma once

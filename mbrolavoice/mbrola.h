@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binding of the synthesizer library: the library loaded at run time
 // and the 23 functions it must export, looked up by name. A library that
 // lacks any one of them is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phoneme timing: every phoneme of the list gets its duration and up to one
 // pitch target, as a line of the synthesizer's phoneme input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mbrolavoice/prosody.h"
 
 #include <algorithm>

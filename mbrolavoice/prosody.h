@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prosody configuration (phoneme durations, word keys, pitch pattern
 // rules, pitch levels), the diphone list of the database, and the phrase
 // analysis that gives every word of a text its pitch pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MBROLA voice: where its data files and database are found, its start
 // and end, the synthesis run that writes phoneme lines to the synthesizer
 // library and plays (or writes) the samples it returns, and the engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mbrolavoice/voice_stages.h"
 
 #include "mbrolavoice/utts_teruna.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One stage of the voice's synthesis run over the voice data of the
 // settings, for looking at what the voice makes of a text without any
 // synthesizer library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character classes and letter case of the voice's texts (Windows-1252).
 #pragma once
 

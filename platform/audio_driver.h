@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound services of a platform, chosen apart from its window: the
 // wave-out device and the simple sound player, with the window's warning
 // beep. A driver is made over the platform's event queue, which takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading side every platform's input files share: a buffer over the
 // platform's raw reads, cut into lines (LF or CR LF) of at most
 // `kLongestLine` bytes, and read or skipped in pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a program to its end with bytes on its standard input: an
 // argument vector, never a command interpreter.
 #pragma once

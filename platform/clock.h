@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time: sleeping, and the local date and time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between the system's single-byte text (Windows-1252) and UTF-8,
 // used wherever text crosses to the operating system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actions to run once when the program ends, last registered first, so
 // that later layers are undone before the earlier ones they build on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue: window messages, key messages and posted messages, in the
 // order they happened. Every wait of the program ends up here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and directories, as the core uses them. Every name is in the
 // system's single-byte text; implementations convert at the boundary.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services of the machine the programs are built for, made by that
 // platform's own directory (posix/ or win32/; the build chooses which):
 // real files, the settings file of the system directory, the running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's real files held as one value, for a tool or a test that
 // keeps its files beside the objects that use them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the installation the running program belongs to keeps its data and
 // libraries, which directory plays the role of the system directory, and
 // where the user keeps their own settings and data.

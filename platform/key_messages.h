@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages of the keyboard and the window, built one way for every
 // keyboard the platform reads (SDL's, a terminal's, a key script's): the
 // key and character messages carry the modifiers held, and a key pressed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal message with an OK button, shown to the user and waited for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio driver "none", for machines without sound: the wave-out device
 // opens in every playable format and gives each buffer back at once, as a
 // device that has played it, so every caller runs its whole course (a

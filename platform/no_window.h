@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driver "none", for programs that only make sound: a window
 // that draws nothing and has no keyboard, on real time, real files and the
 // audio driver it is given. Nothing reaches standard output or the

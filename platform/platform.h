@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services of one platform, handed to the core as references.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one value from a settings file in the private-profile format.
 #pragma once
 

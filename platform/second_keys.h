@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Second combinations for the console's keys that a Linux desktop keeps
 // for itself. Ctrl+Alt with F9, F11 and F12 switch virtual consoles there:
 // the X server, Wayland compositors and the Linux console act on them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's "open": starting a program with an argument vector.
 #pragma once
 

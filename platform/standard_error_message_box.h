@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box where there is no screen to show one: the message goes to
 // the standard error output, in UTF-8, and nothing is waited for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simple sound player: one small in-memory WAV played in a loop, in the
 // background, until it is stopped or replaced.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave-out device: PCM buffers played in the order they were queued.
 // Each buffer comes back as a WaveDone message in the event queue (param1:
 // the tag given with it; param2: 0, or the error code of taking it back)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console window as the core needs it: a top-level window of a cell
 // grid, drawn in runs of one colour pair with one font, scrolled by copying
 // pixels, with a caret, a magnified view, the clipboard and a title.

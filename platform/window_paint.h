@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How every window answers invalidate(), begin_paint() and end_paint(): the
 // areas marked for painting add up, and the first one marked after a paint
 // posts the one Paint message the window owes; begin_paint() takes what is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian numbers in byte arrays, as RIFF files and the unit index
 // store them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV file written as its samples come: the header first with sizes of
 // 0, the samples appended, and at the end the two sizes written in place,
 // so that memory does not grow with the sound.

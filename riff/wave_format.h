@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory WAV: a 44-byte RIFF/WAVE PCM header followed by the
 // samples. 8-bit samples are unsigned with silence at 128; 16-bit samples
 // are signed and little-endian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the format and the samples of an in-memory WAV held in a span;
 // nothing outside the span is ever read, whatever the header says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the headers of a RIFF/WAVE file from its start up to its
 // samples: the RIFF header, a format block right after it, and any blocks
 // before the data block, which are skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sapi/sapi_backends.h"
 
 #include "platform/speech/component_system.h"

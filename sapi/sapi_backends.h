@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SAPI back-ends as a family builds them: each over its own component
 // system of the platform's speech objects, whose notifications reach it
 // through the router the family gives (its message pump).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SAPI 4 back-end: the engine operations over a SAPI 4 engine of the
 // platform, its audio going to the sound device or into a file, and what
 // the engine does learnt from two notification objects it calls back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SAPI 5 back-ends: the engine operations over a SAPI 5 voice and, for
 // speaking into a file, its file stream. Engine types 5 and 54 are this one
 // class over the two speech libraries' class identifiers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A letter of the outbox as the letter preparer writes it: the envelope
 // lines "MAIL FROM:<...>" and "RCPT TO:<...>", "DATA", the header lines, an
 // empty line, the body with a "." doubled at the start of a line, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date of a letter ("Date: 5 Mar 2009 9:7:3", local time without a
 // zone) as an Internet message date with the local zone
 // ("Thu, 05 Mar 2009 09:07:03 -0300").

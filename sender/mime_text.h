@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of a letter made fit for an Internet message: the character set its
 // bytes are in, header texts as encoded words (RFC 2047) and a body as
 // quoted-printable where 8-bit lines cannot go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outbox as the sender sees it: the letters in number order, a letter
 // claimed (locked) while it is sent so that two senders never send one
 // letter twice, its retry state, and its move to the sent or returned

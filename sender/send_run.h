@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass over the outbox: every letter in number order claimed, read,
 // made into an Internet message and handed to the way out, then moved by
 // its outcome (sent, returned with the reason, or left to be tried again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sender reads from the settings (section MENSIVO), and the SMTP
 // password from a file of its own that only the user may read.
 #pragma once

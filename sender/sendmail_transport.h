@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's mail transfer agent through the sendmail interface:
 // "sendmail -i -f SENDER -- RECIPIENT" with the message on its standard
 // input, started with an argument vector.

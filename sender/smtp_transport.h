@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Submission to an SMTP server through libcurl: one connection (one easy
 // handle) for all the letters of a run, STARTTLS or TLS with the server's
 // certificate checked, and the user's name and password for AUTH.

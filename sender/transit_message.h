@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A letter made into a correct Internet message as it goes out: the
 // envelope and the headers of the letter file stay as they are written,
 // and the message handed to the transport gets an Internet date with the

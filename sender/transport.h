@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A way for a letter's message to leave: the system's mail transfer agent
 // or an SMTP server.
 #pragma once

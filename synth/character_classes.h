@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character classes of the translator, over the shared ones of the
 // system's text. Every test is a byte test on single-byte text; "either
 // case" means the ASCII upper- and lower-case forms.

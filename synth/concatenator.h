@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diphone concatenation: a phoneme string cut into groups of phoneme
 // letters, each group into chunks, each chunk into the names of recorded
 // units, whose samples (shortened as the settings say) are appended to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translator exceptions of the exceptions file ("portug.exc"): whole
 // words and the respelling (alias) that replaces them before the rules run.
 // One entry per line, word "=" alias, with an optional "|" comment.

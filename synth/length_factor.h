@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length factor of a unit: 1, 0.6 or 0.7, shortened by 0.9 for every
 // step by which a missing unit is approximated from smaller ones. Kept as an
 // exact decimal fraction, so that the integer part of length times factor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalising text for the translator: every character becomes plain ASCII
 // in the accent notation (the vowel followed by its accent mark), "ç" becomes
 // "ss", and characters without a spelling become the unknown-character marker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer's output buffer: one in-memory WAV of 64000 bytes, a
 // 44-byte header followed by samples (unsigned 8-bit, mono, 11025 per
 // second). When the next samples would not fit, what is there is played and

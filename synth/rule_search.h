@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the rule that applies at one position of a word: the first rule of
 // the letter's list whose match, left context and right context all hold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation rules of the rules file ("regras.rgr"): one rule per line,
 // left context "(" match ")" right context "=" output, with an optional
 // "|" comment. The rules are kept in 64 lists, one for each character from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of the built-in synthesizer: one set for each speech speed,
 // handed over by speech start-up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the built-in synthesizer needs of the talking services: playing a
 // finished buffer and waiting for it, waiting while speech is busy, and
 // taking the playback switches and pause lengths of the current speed.

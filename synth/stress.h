@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the stressed vowel of a word written without an accent, by the
 // rules of Portuguese spelling, read from the end of the word.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in diphone synthesizer: its settings per speed, its start-up and
 // release, translation of text into phoneme strings and their synthesis.
 #pragma once

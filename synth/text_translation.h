@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translator on its own, for tools that want the phoneme string of a
 // text without the rest of the synthesizer: the rules and exceptions files
 // of a diphone directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translator: Portuguese text to a phoneme string. The text is
 // normalised, then read word by word: each word is replaced from the
 // exceptions, its stressed vowel is marked, and it is either spelled or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice database of the built-in synthesizer: the unit index (".IND"),
 // held whole in memory, and the unit data file (".DIF"), kept open, both in
 // the diphone directory; and the directory of the character recordings.

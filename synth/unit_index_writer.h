@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the unit index: one 15-byte entry per unit, in the layout the
 // synthesizer's UnitIndex reads. The entries must be written in ascending
 // order of their names (byte by byte) for the binary search to find them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer's output kept instead of played: every flushed buffer in
 // order, so that a text can be turned into one WAV file (11025 samples per
 // second, 8 bits, mono).

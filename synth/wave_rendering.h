@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesis into memory instead of the wave player: the samples of every
 // flushed buffer, in order, as one WAV file image (11025 samples per second,
 // 8 bits, mono). The synthesizer must have been made with `capture` as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the line editor hears and starts, through the talking services.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine dispatch: the five engine operations, forwarded to the
 // back-end of the engine type given to the last engine open, and the state
 // of the engine the talking services speak through.

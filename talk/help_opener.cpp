@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "talk/help_opener.h"
 
 #include "platform/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a word of the text: a web address with the configured web
 // program (an address beginning with "www." as an http:// address), a program file by running it,
 // any other file with the program the settings name for its extension, or else with the desktop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as Portuguese words, and the names of the word recordings they
 // are heard from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound log: one line for everything the system said, so that users
 // and tests can see it. Each line starts with the milliseconds since the
 // start (virtual time on the virtual platform):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The talking services: named prompt recordings, character recordings and
 // spelling, text spoken by the engine or by the built-in synthesizer, the
 // tick and the error beep, and the rule that any key cuts every sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech start-up and shutdown: the settings of the speed, the built-in
 // synthesizer (always started), the directories, and a speech engine when
 // the settings ask for one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One kind of speech engine as the talking services drive it, and the engine
 // type numbers of the settings that select one. Back-ends implement this
 // interface and nothing else of the talking services.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers, dates and times heard from word recordings: the recordings of a
 // number's words are joined into one continuous sound.
 #pragma once

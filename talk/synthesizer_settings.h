@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer's settings, read from section "SINTETIZADOR" of
 // the settings file: one set per speech speed 1 to 5, each key followed by
 // the speed digit (speed 3 reads DIFONES3, CORTEFON3 and so on).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touch tones: the telephone tone of every dialling character of a text,
 // played from the recordings "dtmf_0" to "dtmf_9", "dtmf_#" and "dtmf_X"
 // (the star) of the built-in synthesizer's letters directory.

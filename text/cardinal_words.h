@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of a whole Portuguese number of up to fifteen digits: its
 // groups of three digits from the trilhões down, each with its scale word,
 // the last group joined by "e". A number that starts with exactly one

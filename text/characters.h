@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character classes and letter case of the system's single-byte text
 // (Windows-1252). Every test is a byte test. The sets that differ from one
 // user to the next (what the spoken text, the line editor, the screen review

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of one group of three digits of a Portuguese number: hundreds,
 // tens and units joined by "e", "cem" for exactly one hundred. The words
 // themselves come from the caller, whose texts differ (recording names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a file of phoneme lines through the synthesizer library, loaded
 // by name through the platform's libraries as the voice loads it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console on the SDL platform for the platform's tests and benchmarks.
 //   sdl_keys_probe keys     shows and prints the bytes of the keys typed,
 //                           one key a line, until Escape (the keyboard check)

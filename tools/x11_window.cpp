@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform's tests do to a window from outside, through the X
 // server:
 //   x11_window shot WINDOW FILE   writes the window's pixels as a binary PPM

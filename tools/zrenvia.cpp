@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrenvia: the family's sender. Takes the letters of the outbox to the
 // mail system, through the system's sendmail interface or an SMTP server,
 // and says what it did.
@@ -47,7 +48,6 @@ constexpr char kUsageRest[] =
     "                 again are tried again when their time comes, until none waits\n"
     "  --dry-run      checks every letter and says what would be sent; sends nothing\n"
     "  --quiet        says nothing aloud (the text output stays)\n"
-    "  --version      the version of the program\n"
     "Exit codes: 0 every letter was handled (sent, returned to devolvidas/, or left\n"
     "in the outbox after a reply of \"try later\"); 1 the settings or the way out\n"
     "could not be used (nothing is lost: the letters not sent stay in the outbox);\n"
@@ -56,7 +56,8 @@ constexpr char kUsageRest[] =
 std::string usage_text() {
   Words synopsis = {"[--outbox DIR]", "[--once]", "[--dry-run]", "[--quiet]"};
   for (std::string& drivers : app::driver_synopsis()) synopsis.push_back(std::move(drivers));
-  return app::wrapped_lines("usage: zrenvia ", synopsis) + kUsageRest;
+  return app::wrapped_lines("usage: zrenvia ", synopsis) + kUsageRest +
+         "--version: " + app::version_help("zrenvia") + ".\n";
 }
 
 struct Options {
@@ -245,14 +246,9 @@ int main(int argc, char** argv) {
   const Words words(argv + 1, argv + argc);
   if (app::asks_for_help(words)) {
     std::fputs(usage_text().c_str(), stdout);
-    return kDone;
+    return app::finish_output("zrenvia", kDone);
   }
-  for (const std::string& word : words) {
-    if (word == "--version") {
-      std::printf("zrenvia %s\n", ZORAVE_VERSION);
-      return kDone;
-    }
-  }
+  if (app::asks_for_version(words)) return app::show_version("zrenvia");
   Options options;
   if (const std::string error = take_options(words, options); !error.empty()) {
     std::fprintf(stderr, "zrenvia: %s\n", error.c_str());

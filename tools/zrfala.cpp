@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala: the family's command-line tool over the talking services.
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ std::string usage_text() {
   for (std::string& drivers : app::driver_synopsis()) synopsis.push_back(std::move(drivers));
   synopsis.insert(synopsis.end(), {"[--sound-log FILE]", "[--audio-out FILE.wav]"});
   return app::wrapped_lines("usage: zrfala ", synopsis) + kUsageStart + config::kSettingsFileName +
-         kUsageRest;
+         kUsageRest + "--version: " + app::version_help("zrfala") + ".\n";
 }
 
 // A command line that cannot be used: one line naming what is wrong.
@@ -707,6 +708,7 @@ int main(int argc, char** argv) {
     std::fputs(usage_text().c_str(), stdout);
     return app::finish_output("zrfala", 0);
   }
+  if (app::asks_for_version(words)) return app::show_version("zrfala");
   if (words.empty()) return usage_error("no command given (zrfala --help lists the commands)");
   app::prepare_user_settings("zrfala");
   const Words rest(words.begin() + 1, words.end());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the unit database of the built-in synthesizer. The inventory is
 // what synthesis asks for: the system's own translator and concatenation
 // run over a word list, the prompt texts and the number words, against an

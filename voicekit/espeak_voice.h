@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The espeak-ng voice the recordings are spoken with. The library's
 // synchronous interface keeps its state in the process, so there is one
 // voice per process and rendering happens on one thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a file of the kit whole or not at all: under a temporary name
 // first, renamed into place when complete.
 #pragma once

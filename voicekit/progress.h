@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A progress bar on standard error while the kit is built; nothing when
 // standard error is not a terminal.
 #pragma once

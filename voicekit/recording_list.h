@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every recording of the kit: where it goes, its name, and what it says
 // (Windows-1252 text for the voice) or which touch tone it is.
 #pragma once

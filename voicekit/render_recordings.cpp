@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every recording of the voice kit: the letter preparer's prompts,
 // the character names, the number, date and time words, the editor's
 // system prompts (spoken by espeak-ng) and the touch tones (computed), all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns rendered speech into the sound of a recording: silence trimmed,
 // resampled to the system's rate, level normalised, ends faded, and
 // converted to unsigned 8-bit samples (128 is silence).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of the kit's tools: "--key value" pairs, some of them
 // required, with defaults for others.
 #pragma once

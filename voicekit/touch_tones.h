@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telephone touch tones: each key is the sum of one low (row) and one
 // high (column) frequency.
 #pragma once

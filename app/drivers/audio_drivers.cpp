@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio drivers on POSIX.
 #include "app/drivers/audio_drivers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio drivers: each gives the platform's sound devices, made over
 // the window's event queue.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio drivers on Windows: the simulation's and none (the sound
 // device is not among them yet).
 #include "app/drivers/audio_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio "none": no sound at all; every sound runs its course at once.
 #include "app/drivers/audio_drivers.h"
 #include "platform/no_audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio "sdl": SDL's audio devices. A device that cannot be opened is
 // told when a sound first needs it.
 #include "app/drivers/audio_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio "virtual": the virtual window's own devices, which play in
 // virtual time and record what was heard.
 #include "app/drivers/audio_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One entry of a service's table of drivers, as a media library lists its
 // audio and video drivers: the driver's name on the command line, a line
 // that describes it, the time it runs in, whether it can run here, and

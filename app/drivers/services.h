@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform services whose driver the command line chooses, as
 // --SERVICE=DRIVER, as their driver tables list them: what the command
 // line accepts, which drivers can run together, and what --help says.

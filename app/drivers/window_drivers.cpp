@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window drivers on POSIX.
 #include "app/drivers/window_drivers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window drivers: each makes a whole platform around its window (the
 // virtual one with the virtual machine's services; the others with the
 // POSIX files, settings, shell, shared libraries and registry, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window drivers on Windows: the simulation and no window (the
 // desktop's own window is not among them yet).
 #include "app/drivers/window_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "none": draws nothing and reads no keys, for programs that
 // only make sound.
 #include "app/drivers/window_drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "sdl": SDL2's window on a display, with its keyboard.
 #include "app/drivers/window_drivers.h"
 #include "platform/sdl/sdl_platform.h"

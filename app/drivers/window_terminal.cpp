@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "terminal": the screen drawn in the text terminal, its keys
 // read from it.
 #include "app/drivers/window_drivers.h"

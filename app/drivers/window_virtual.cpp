@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window "virtual": the simulation the tests run on, in virtual time,
 // with a scripted keyboard, a recorded screen and, unless another audio
 // driver is given, its own recording sound devices. The scripted keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shared library's file checked before the system loader maps it: the
 // loader maps what the program headers describe without asking whether the
 // file holds it, and touching a page past the end of a truncated file

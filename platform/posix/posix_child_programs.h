@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a program with input through posix_spawn and pipes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue of the real platforms: messages posted from any thread,
 // and file descriptors (a terminal, a display connection) whose input is
 // turned into messages when they become readable.

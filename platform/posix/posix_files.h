@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and directories on POSIX: names are converted from the system's
 // text to UTF-8; reading and writing are buffered.
 #pragma once

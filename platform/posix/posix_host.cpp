@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's services on POSIX.
 #include "platform/host.h"
 #include "platform/posix/posix_event_queue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation on POSIX: the family's data and libraries beside the
 // programs, the system directory that ZORAVE_SYSDIR names or else the user's
 // own, and the user's directories by the desktop's conventions.

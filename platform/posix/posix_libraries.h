@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared libraries on POSIX: dlopen from the installation's library
 // directory first, then by bare name in the system's search order. A file
 // named by its path is checked first: one that does not hold all its ELF

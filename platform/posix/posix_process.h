@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the program on POSIX: cleanup actions run first (restoring the
 // terminal, writing the screen dump), then the process exits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing one value into a settings file on POSIX: the file is rewritten
 // under a temporary name beside it, synchronized and renamed over it, so a
 // reader sees the old file or the new one and never a part of either.

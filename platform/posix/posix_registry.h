@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine-wide settings store on POSIX: there is none, so nothing is
 // ever found and callers take their defaults.
 #pragma once

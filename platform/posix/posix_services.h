@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services every platform on POSIX shares: the installation, real
 // files, the settings file of the system configuration directory, the
 // running process and the shell's open operation (programs started without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's bytes on POSIX, where files are in UTF-8.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting programs on POSIX with posix_spawnp: no command interpreter
 // stands between the program and its arguments.
 #pragma once

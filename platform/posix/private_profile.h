@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader of the POSIX platform: private-profile files
 // ("[section]" lines and "key=value" lines) read in the system's code page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file writer of the POSIX platform, the counterpart of the
 // reader: sets one value in a private-profile file and leaves every other
 // byte of it as it was (comments, other keys, blank lines, line ends).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title a window or terminal shows for the program. The console names
 // its window by the program file's path; shown as it stands, a screen
 // reader would read the whole path aloud each time the window gains the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules by which the family's programs find things by the system's
 // conventions: the installation's data and libraries beside the programs,
 // and the user's own directories.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real time: sleeping and the local date and time of the machine.
 #pragma once
 

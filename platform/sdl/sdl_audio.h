@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio driver on SDL2's audio devices: the wave-out device and the
 // simple sound player, each on a device of its own (no window needed).
 // SDL's audio starts its event subsystem too, whose signal handlers would

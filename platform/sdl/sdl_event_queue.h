@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue of the SDL platform: SDL's own events, turned into the
 // console's messages as they are taken, and messages posted from any thread
 // (carried through SDL's queue, so that everything keeps its order and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's font on SDL: a monospaced TrueType face found through
 // fontconfig, scaled to the requested character width and height, with the
 // glyphs of all Windows-1252 characters rendered once as coverage masks of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL's keyboard events as the console's key messages. Keys become key-down
 // (or, pressed with Alt alone and F10, system key-down) and key-up messages
 // with PC virtual-key codes; characters come from SDL's text input (UTF-8,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal message box of the desktop, over the console window when it is
 // open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop platform on SDL2: a real window with its keyboard, mouse and
 // clipboard, real time, and the POSIX services; its sound comes from the
 // audio driver it is given (SDL's audio devices by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simple sound player on SDL2's audio: a WAV image looped from memory
 // through an audio device of its own, which needs no window. It also sounds
 // the window's warning beep, once, over whatever tone is playing. SDL's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave-out device on SDL2's audio: a device opened in the sound's own
 // format (SDL converts where the hardware cannot take it), fed from the
 // queued buffers by SDL's audio thread. Each buffer is posted back as a

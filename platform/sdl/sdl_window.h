@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console window on SDL2: a window whose client area shows a copy of
 // its own pixel buffer (the text grid). Drawing goes to the buffer; it is
 // shown at once, or, when something was shown less than 10 ms before, with

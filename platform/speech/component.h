@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component system of the speech engines: class and interface
 // identifiers, result codes, and the reference-counted object every engine
 // object is. Objects are made through a ComponentSystem by class identifier.

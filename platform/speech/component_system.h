@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class-id factory of the speech engine objects: creates an object of a
 // class for one of its interfaces, as a client asks by identifier.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object model of the SAPI 4 engines: the engine enumerator and its
 // mode descriptions, the engine with its attributes, the two audio
 // destinations, and the two notification interfaces a client implements.

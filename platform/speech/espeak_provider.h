@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech provider over libespeak-ng. Brazilian Portuguese comes first,
 // then the other Portuguese voices, then the rest in espeak-ng's order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine objects need of the core's message pump: posted
 // notifications reach the object that registered for them, and wave-out
 // buffers coming back reach every registered object (each ignores the

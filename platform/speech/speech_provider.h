@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine objects need of the synthesizer under them: its voices
 // and the synthesis of one text into 16-bit mono samples.
 #pragma once

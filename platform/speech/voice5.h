@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object model of the SAPI 5 voices: the voice, its token list, the
 // speak-complete handle and the file stream. Text crosses these interfaces
 // as Unicode, carried in UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SAPI 5 voice and file stream over a speech provider.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One engine object's speech: texts queued for synthesis on the provider's
 // worker, their samples played on the platform's wave-out device or handed
 // to a file, and what happens told back as posted messages. Everything but

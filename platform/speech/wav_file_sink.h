@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Samples written into a WAV file of 16-bit mono PCM as they come: the
 // header is written first with sizes of 0 and its sizes filled in at the
 // close, in place, so that memory does not grow with the sound.

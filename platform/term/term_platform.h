@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text terminal platform: the console drawn in the terminal the
 // program runs in, its keys read from standard input, real time, real
 // files, the desktop's clipboard when there is one, and sound from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard of a program running in a text terminal: the desktop's
 // clipboard through its command-line tools when a graphical session is
 // there (wl-copy and wl-paste under Wayland, xclip under X), and a

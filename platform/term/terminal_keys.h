@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of a text terminal: the bytes it sends for what is typed become
 // the key-down and character messages a desktop window gives for the same
 // keys. Text arrives as UTF-8; cursor, editing and function keys arrive as

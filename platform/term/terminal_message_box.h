@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box drawn over the terminal: centered on the console's grid,
 // framed, its text wrapped, an OK line below it. It waits for Enter or
 // Escape, then the console's screen is drawn again.

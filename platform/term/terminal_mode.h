@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's state while the program runs in it: standard input is read
 // key by key without echo and without the terminal's own signal keys (Ctrl+C
 // reaches the program as the byte 3), and the program draws on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console window drawn in a text terminal: each cell of the grid is one
 // character cell of the terminal, on the terminal's alternate screen,
 // coloured with the nearest of the terminal's 16 colours. Only what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a virtual run made audible, mixed into one WAV file in virtual
 // time: 16-bit mono at 22050 samples per second, silence where nothing
 // sounded, as long as the run.

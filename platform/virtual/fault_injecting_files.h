@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file system that passes everything to another one and counts each
 // file operation with an OperationFaults; the operation it names fails as
 // the system fails it: an open answers nothing, a read reads nothing and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/virtual/fault_injecting_wave_out.h"
 
 #include <cerrno>

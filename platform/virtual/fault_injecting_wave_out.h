@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wave-out device that passes everything to another one and counts each
 // open with an OperationFaults; the open it names fails with the device's
 // general error, and the reason is told as a sound device tells its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts: UTF-8 text files that type keys into the program as a user
 // would. Every character types itself; line ends in the file are ignored.
 // Braces name a key, with any of the prefixes Ctrl+, Shift+ and Alt+:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fault injection at the platform boundary: every file and device
 // operation of a run is counted from 1, and the one of a chosen number
 // fails as the system would fail it, with an error number such as EIO.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/virtual/scripted_keyboard.h"
 
 #include "platform/key_messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Types a key script into the virtual event queue. A key without a delay is
 // delivered when the program waits with nothing due; a key with a delay N
 // is delivered N virtual milliseconds after the key before it, busy or not.

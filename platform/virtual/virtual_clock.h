@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual time as a discrete-event queue: nothing waits for real time.
 // Sleeping advances the clock and runs every event that falls due on the
 // way, in time order (events of the same time in the order they were set).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue of the virtual platform. A wait runs virtual time forward
 // to the next event on the clock; when nothing at all is due, it asks the
 // idle source (the scripted keyboard) for input, as a user would type when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An installation laid out where a test says: each place is given, none is
 // found from the environment or the running program.
 #pragma once

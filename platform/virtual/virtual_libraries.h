@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared libraries that a test makes up: each name loads from a table of
 // its symbols and their addresses, and every load and unload is recorded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box that is dismissed the moment it is shown; every message
 // is kept for the test to read.
 #pragma once

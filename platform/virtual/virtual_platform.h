@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deterministic simulation every test and `remalot --headless` runs on:
 // virtual time, a scripted keyboard, a recorded screen, real files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine-wide settings store that answers from a table a test fills.
 // Key paths and value names match without regard to case, as the store
 // of the desktop platform matches them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell of the virtual platform: nothing is started; every request is
 // recorded so that tests can see what would have run.
 #pragma once

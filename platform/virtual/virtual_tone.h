@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simple sound player of the virtual platform: nothing sounds; every
 // tone is recorded with the virtual times it started and stopped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave-out device of the virtual platform: each buffer "plays" for its
 // length divided by the byte rate, in virtual time, and comes back through
 // the event queue when that time has come. A device holds only the buffers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the virtual platform: a grid of cells that holds what was
 // drawn (character, text colour, background colour), and can be written out
 // as text. Drawing positions are turned back into cells with the font's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real time on Windows: Sleep, the system's millisecond tick count, and
 // the local date and time of GetLocalTime.
 #pragma once

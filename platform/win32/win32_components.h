@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component system of Windows for the program's main thread: a
 // single-threaded apartment from construction to destruction, and the
 // creation of objects by class identifier (the speech engines').

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's words for a Windows error code, in the ANSI code page like
 // every other text of the core ("Access is denied").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue of a Windows platform without a window of its own:
 // messages posted from any thread (a sound device's callback), waited for
 // on an event object.

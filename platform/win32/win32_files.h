@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and directories on Windows, through the ANSI functions: names are
 // in the ANSI code page (Windows-1252) as the core has them, backslashes and
 // drive letters untouched. Reading and writing are buffered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's services on Windows.
 #include "platform/host.h"
 #include "platform/win32/win32_clock.h"

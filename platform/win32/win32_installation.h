@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation on Windows: the family's data found from the program's
 // place as on POSIX (ZORAVE_FAMILY_FROM_PROGRAMS below the programs'
 // directory), the shared libraries beside the programs (where Windows looks

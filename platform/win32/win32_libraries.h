@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared libraries on Windows: LoadLibrary from the installation's library
 // directory first, then in the system's search order. The system shows no
 // dialog of its own when a library cannot be loaded.

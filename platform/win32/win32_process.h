@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running program on Windows: its path as GetModuleFileNameA gives it,
 // its name without ".exe", and its end after the cleanup actions.
 #pragma once

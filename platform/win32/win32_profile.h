@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-file reader of Windows: the system's own private-profile
 // functions, with bare file names looked for in the system directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing one value into a settings file on Windows: the file is rewritten
 // under a temporary name beside it, flushed to the disk and moved over the
 // old one (written through), so a reader sees the old file or the new one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine-wide settings store of Windows, read only.
 #pragma once
 

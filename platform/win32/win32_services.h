@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services every platform on Windows shares: the installation, real
 // files, the settings file of the system directory, the running process,
 // the shell, shared libraries and the registry. Each member is one service;

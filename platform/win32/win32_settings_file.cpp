@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's bytes on Windows, where files are in the ANSI code
 // page already, unless a UTF-8 byte order mark says otherwise.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's "open" on Windows: the program started by ShellExecuteEx
 // with its arguments quoted as the C runtime reads a command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,28 @@ TEST(CommandLine, HelpWinsAndTwoDashesEndTheOptions) {
   EXPECT_FALSE(line.help);
   EXPECT_EQ(line.arguments, (std::vector<std::string>{"a", "-5", "--help", "--headless"}));
   EXPECT_TRUE(line.drivers.empty());
+}
+
+// --version is looked at before the other options, after --help, and not
+// after "--".
+TEST(CommandLine, VersionComesAfterHelpAndBeforeTheOptions) {
+  struct Case {
+    std::vector<std::string> words;
+    bool help;
+    bool version;
+  };
+  const Case cases[] = {{{"--version"}, false, true},
+                        {{"--frob", "--version"}, false, true},
+                        {{"--version", "-h"}, true, false},
+                        {{"--", "--version"}, false, false}};
+  for (const Case& c : cases) {
+    CommandLine line;
+    std::string error;
+    EXPECT_TRUE(parse_command_line(c.words, line, error)) << testing::PrintToString(c.words);
+    EXPECT_EQ(line.help, c.help) << testing::PrintToString(c.words);
+    EXPECT_EQ(line.version, c.version) << testing::PrintToString(c.words);
+    EXPECT_EQ(asks_for_version(c.words), c.version) << testing::PrintToString(c.words);
+  }
 }
 
 }  // namespace

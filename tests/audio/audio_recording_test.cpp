@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mix of everything a virtual run made audible.
 #include "platform/virtual/audio_recording.h"
 

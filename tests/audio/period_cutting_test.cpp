@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Period cutting against small cases worked out by hand.
 #include "audio/period_cutting.h"
 

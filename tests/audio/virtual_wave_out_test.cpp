@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual wave-out device: buffers played back to back in virtual time,
 // returned through the event queue, cut short by a reset.
 #include "platform/virtual/virtual_wave_out.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds RIFF/WAVE files and in-memory images for the audio tests, with
 // room for the malformed shapes the tests need.
 #pragma once

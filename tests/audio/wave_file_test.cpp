@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the wave player cuts a file's data into pieces.
 #include "audio/wave_file.h"
 

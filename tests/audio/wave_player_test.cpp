@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave player on the virtual platform: streaming through four buffers,
 // a key stopping the sound, quick playback, period cutting, a sound's own
 // switches, the device's format and errors, and files that cannot be played.

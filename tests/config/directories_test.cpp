@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directories read straight from the system copy of the settings file.
 #include "config/directories.h"
 

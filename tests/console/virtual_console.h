@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console on the virtual platform for tests: a settings file of its own
 // (the settings file in a fresh system directory), a key script, and the end of the
 // program caught as an exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter preparer speaking through the platform's SAPI 5 voices
 // (espeak-ng) on the virtual platform: what the sound log and the recorded
 // sound show of the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real remalot binary on the virtual platform: a prepared directory, a
 // key script, and the outbox and screen compared with expected files.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs started as a new user would start them: no ZORAVE_SYSDIR, a
 // home of their own, and the build tree's voice kit as the installation
 // (build/share/zorave, beside build/bin, as share/zorave beside bin).

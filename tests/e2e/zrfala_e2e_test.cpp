@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala's sound commands and the programs' command lines, run as a user
 // runs them: standard input not a terminal, SDL's disk audio driver in
 // place of a sound card (what it writes is what was heard), and standard
@@ -23,6 +24,7 @@ using testing::read_file;
 
 const std::string kZrfala = std::string(ZORAVE_BIN_DIR) + "/zrfala";
 const std::string kRemalot = std::string(ZORAVE_BIN_DIR) + "/remalot";
+const std::string kZrenvia = std::string(ZORAVE_BIN_DIR) + "/zrenvia";
 
 // The letters fixture holds letras/_dois.wav: 1102 samples of 'n', 8-bit
 // mono at 11025 Hz, heard for "2".
@@ -241,6 +243,7 @@ TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
       {{kZrfala, "--help"}, 0, "usage: zrfala", ""},
       {{kZrfala, "-h"}, 0, "usage: zrfala", ""},
       {{kZrfala, "say", "casa", "--help"}, 0, "usage: zrfala", ""},
+      {{kRemalot, "--version", "--help"}, 0, "usage: remalot", ""},
       {{kRemalot, "--frob"}, 2, "", "remalot: unknown option: --frob\n"},
       {{kRemalot, "--keys"}, 2, "", "remalot: --keys needs a file name\n"},
       {{kRemalot, "lista.txt"}, 2, "", "remalot: unexpected argument: lista.txt\n"},
@@ -300,12 +303,52 @@ TEST(ProgramCommandLines, HelpAndErrorsNameThemselves) {
   }
 }
 
+// --version prints the program's name and the family's version and nothing
+// else, before any other word is looked at, and makes no settings of the
+// user's (a new user: only HOME is set); after "--" it is an argument.
+TEST(ProgramCommandLines, VersionIsOneLineAndMakesNoSettings) {
+  const std::vector<std::string> cases[] = {
+      {kRemalot, "--version"}, {kRemalot, "--frob", "--version"},
+      {kZrfala, "--version"},  {kZrfala, "say", "casa", "--version"},
+      {kZrenvia, "--version"}, {kZrenvia, "--once", "--version"}};
+  testing::TempDir dir;
+  for (const std::vector<std::string>& words : cases) {
+    const int code =
+        testing::run({.directory = dir.path(),
+                      .system_directory = "",
+                      .arguments = words,
+                      .output = dir / "out.txt",
+                      .errors = dir / "errors.txt",
+                      .input = "/dev/null",
+                      .environment = {"HOME=" + dir / "home", "ZORAVE_SYSDIR", "XDG_CONFIG_HOME",
+                                      "XDG_DATA_HOME", "SDL_AUDIODRIVER=dummy"}});
+    const std::string what = ::testing::PrintToString(words);
+    const std::string program = fs::path(words[0]).filename().string();
+    EXPECT_EQ(code, 0) << what;
+    EXPECT_EQ(read_file(dir / "out.txt"), program + " " + ZORAVE_VERSION + "\n") << what;
+    EXPECT_EQ(read_file(dir / "errors.txt"), "") << what;
+    EXPECT_FALSE(fs::exists(dir / "home")) << what;
+  }
+  // After "--" the word is an argument, refused as one.
+  EXPECT_EQ(testing::run({.directory = dir.path(),
+                          .system_directory = dir.path(),
+                          .arguments = {kRemalot, "--", "--version"},
+                          .output = dir / "out.txt",
+                          .errors = dir / "errors.txt",
+                          .input = "/dev/null",
+                          .environment = {"SDL_AUDIODRIVER=dummy"}}),
+            2);
+  EXPECT_EQ(read_file(dir / "errors.txt"), "remalot: unexpected argument: --version\n");
+}
+
 // Standard output that cannot take what is written (a full disk) ends the
 // program with 1 and a line on standard error, whichever way it ends.
 TEST(ProgramCommandLines, OutputThatCannotBeWrittenEndsWithOne) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::vector<std::string> cases[] = {
-      {kZrfala, "number", "12"}, {kZrfala, "engines"}, {kZrfala, "--help"}, {kRemalot, "--help"}};
+  const std::vector<std::string> cases[] = {{kZrfala, "number", "12"}, {kZrfala, "engines"},
+                                            {kZrfala, "--help"},       {kRemalot, "--help"},
+                                            {kRemalot, "--version"},   {kZrfala, "--version"},
+                                            {kZrenvia, "--version"}};
   testing::TempDir dir;
   for (const std::vector<std::string>& words : cases) {
     const int code = testing::run({.directory = dir.path(),

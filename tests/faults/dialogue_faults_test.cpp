@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole letter dialogue with each file and device operation of the run
 // failing in turn: a run with no fault counts the operations, then the
 // dialogue runs once for every operation number up to that count with that

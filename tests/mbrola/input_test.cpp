@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phoneme lines and database files that are bad: a clear error, never a
 // crash or a hang.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared object through dlopen, as the voice binds it: its 23 names,
 // database look-up, errors, and the kit's database.
 #include <dlfcn.h>

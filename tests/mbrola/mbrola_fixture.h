@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small diphone database made in the test: "_" silence, voiced "a" and
 // "i" (pulse trains at 100 Hz, marked on every pulse), unvoiced "s" (noise),
 // every pair but i-s; and measurements of rendered sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer over the fixture database: lengths, pitch, joins, the
 // error and no-error rules, reset and reading.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala mbrola: phoneme lines through the library into a WAV file, with
 // the kit's database by the name its settings give.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter-to-sound rules and stress, the prosody configuration, the phrase
 // analysis and the phoneme timing.
 #include <gtest/gtest.h>

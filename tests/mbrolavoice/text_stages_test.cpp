@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionaries and the number and symbol expansion.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zrfala voice: the stages of the second voice over the voice data of the
 // settings, printed one line a line in UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice's own data files of the kit: they load, statements fall at
 // their end, questions rise above their last stressed syllable, and the
 // speaking rate at engine speed 0 is a natural one.

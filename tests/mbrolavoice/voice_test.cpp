@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice on the virtual platform over the recording synthesizer
 // library: binding, start and end, the registry rules, the synthesis run
 // with its play images and output file, and the engine operations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault injectors of the virtual platform: every file and device
 // operation is counted, and the one named fails as the system fails it.
 #include <gtest/gtest.h>

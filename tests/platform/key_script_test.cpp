@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/virtual/key_script.h"
 
 #include <gtest/gtest.h>

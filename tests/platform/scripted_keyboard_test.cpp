@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted keys in virtual time, with a sound that a key cuts short.
 #include "platform/virtual/scripted_keyboard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual clock's calendar: the date and time a start plus a time in
 // milliseconds is, across month, year, leap-day and century ends.
 #include "platform/virtual/virtual_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV file written as its samples come: the header first, its sizes
 // in place at the end, and after a failure a header that tells what the
 // file holds.

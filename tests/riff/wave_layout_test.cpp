@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory WAV header, finding the samples of an image, and reading
 // the headers of a WAV file.
 #include <gtest/gtest.h>

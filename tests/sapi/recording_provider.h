@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A speech provider for tests: three voices, every text recorded as it was
 // asked for, and a fixed sound of 10 ms per character.
 #pragma once

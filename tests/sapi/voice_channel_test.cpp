@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech objects' channel with its synthesis on a worker thread, as on
 // the desktop, and the order of espeak-ng's voices.
 #include "platform/speech/voice_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console on the SDL platform, in a real window on an Xvfb display,
 // typed into with real X key events (xdotool) and looked at through the X
 // server. Every wait is bounded; nothing is measured in time.

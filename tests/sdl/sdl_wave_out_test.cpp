@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL wave-out device on SDL's disk audio driver, which writes what the
 // device was given to a file, in real time.
 #include "platform/sdl/sdl_wave_out.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs run with input, as the sendmail interface runs them: the input
 // reaches them whole, what they say comes back, and a program that does
 // not read its input or cannot start is told, never ending this one.

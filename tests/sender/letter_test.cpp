@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sender's pieces without a way out: reading letter files, the message
 // made of them for transit, and the outbox's claims and retry state.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pass over the outbox with a way out and a clock of the test's own:
 // the waits between tries, the letter given up, the pace of a limit, and a
 // way out that fails midway.

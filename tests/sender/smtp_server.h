@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loopback SMTP server of the sender's tests (smtp_server.py), started
 // on a free port for one test and stopped with it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An SMTP server on the loopback address for the sender's tests.
 
 Listens on a free port and writes the port, then a line end, to the file

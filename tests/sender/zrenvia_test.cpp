@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zrenvia program against a real SMTP server on the loopback address:
 // STARTTLS with a certificate of the test's own, AUTH, the sendmail
 // interface through msmtp, and the faults a way out has.

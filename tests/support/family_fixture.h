@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One family of the programs on the virtual platform, as tests build it: a
 // key script, a system directory with the settings file, a sound log, and
 // substitutes for the engine back-ends and for platform services.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file system that passes everything to the real one, except for the
 // faults a test asks for: a disk that fills up after some bytes, a file
 // that cannot be completed, a directory where no file can be made, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest installation the talking programs start with: a settings
 // file naming a letters directory and a diphone directory that holds empty
 // rules and exceptions files and an empty unit database.

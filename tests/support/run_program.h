@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the family's programs from tests: in a directory of their own,
 // with ZORAVE_SYSDIR set, through an argument vector.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary directories of tests and fuzz targets: a directory of its own
 // for one test, removed with everything in it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound of phoneme strings, compared sample for sample: every unit of
 // the fixture's database has samples of one value of its own.
 #include <gtest/gtest.h>

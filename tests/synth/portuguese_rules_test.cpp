@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Brazilian Portuguese rules and exceptions of the voice kit, read by
 // the system's own loaders and run through the translator.
 #include <gtest/gtest.h>

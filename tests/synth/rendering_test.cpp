@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to phonemes and phonemes to a WAV image, without the wave player.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures of the synthesizer tests: settings, rules and exceptions files, a
 // tiny unit database whose every unit has samples of one value of its own,
 // character recordings, and an output that records what would be heard.

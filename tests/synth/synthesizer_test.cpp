@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and release of the synthesizer, its settings per speed, and a
 // voice database that is missing or damaged.
 #include "synth/synthesizer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesizer heard through the talking services and the wave player on
 // the virtual platform.
 #include <gtest/gtest.h>

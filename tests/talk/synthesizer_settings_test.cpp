@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in synthesizer's settings of each speed, as the settings file
 // gives them.
 #include "talk/synthesizer_settings.h"

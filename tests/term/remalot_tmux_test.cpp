@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // remalot in a real terminal: a tmux pane runs `remalot --terminal` with
 // SDL's disk audio driver; keys are typed with send-keys and the screen is
 // read with capture-pane. Every wait polls the screen with a generous limit.

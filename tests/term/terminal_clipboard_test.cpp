@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's clipboard: the desktop's tools when a graphical session is
 // there (stood in for here by small scripts), the program's own otherwise.
 #include "platform/term/terminal_clipboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console on a terminal: the terminal's bytes reach the key queue with
 // the codes of the keyboard, and braille modes, which need key-up events,
 // are refused with a word on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's bytes, as xterm, the VT220 and the Linux console send them,
 // and the key messages they become.
 #include "platform/term/terminal_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box over the terminal: where it is drawn, how its text is
 // wrapped, which keys dismiss it and what happens to the other messages.
 #include "platform/term/terminal_message_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console grid on a terminal: what is sent for each drawing, the caret,
 // the colours, and a terminal smaller than the grid.
 #include "platform/term/terminal_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The named character sets where they part: each row is a byte that one set
 // takes and a neighbouring one does not.
 #include "text/characters.h"

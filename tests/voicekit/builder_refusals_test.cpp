@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit database builder refuses sources it cannot use, a missing word
 // list and a voice that is not installed, says so, and writes no database.
 #include <gtest/gtest.h>

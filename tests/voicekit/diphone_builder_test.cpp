@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of the MBROLA-interface database builder: the pairs wanted,
 // the carriers, the pitch marks, the cut and the level matching.
 #include <gtest/gtest.h>

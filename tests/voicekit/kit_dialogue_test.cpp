@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter preparer run on the voice kit: every prompt of the dialogue is
 // heard from its recording and the count from the word recordings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice kit as built: its settings name every key the system reads,
 // and every recording is a clean 11025 Hz, 8-bit, mono RIFF file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The joins of the kit's units in the reference paragraph at each speed: a
 // unit cut short fades out, so no join steps further than the sound inside
 // the two units it joins; and period cutting never puts loud sound right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the kit's files in its tests: little-endian fields of RIFF
 // files, and the settings file by section and key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kit's unit database as built: synthesis of the word list finds its
 // units, no word makes a noise burst, every unit is a clean sound that
 // begins and ends in silence, and the reference paragraph gets shorter

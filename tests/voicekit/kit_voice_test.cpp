@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second Portuguese voice of the kit, bound at run time to the kit's
 // synthesizer library and diphone database, as an installation speaks it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recordings renderer refuses tables it cannot use and a voice that is
 // not installed, with a message that says so, and writes nothing then.
 #include <gtest/gtest.h>

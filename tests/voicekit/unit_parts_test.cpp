@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of the unit database builder: the checks of the language
 // sources, the reading of unit names as espeak-ng phonemes, the database
 // files as the synthesizer reads them, and the pitch-period helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agreement of the Brazilian Portuguese rules with a second opinion: a
 // deterministic sample of the word list is translated by the system's own
 // translator over regras.rgr and portug.exc, and by espeak-ng (voice pt-br);

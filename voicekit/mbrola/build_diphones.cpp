@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the MBROLA-interface library's diphone database from espeak-ng
 // renderings: one carrier per diphone at a constant pitch, cut at the
 // phoneme events, pitch-marked and level-matched; then writes the diphone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From carrier renderings to diphones: the carrier of each pair, the cut
 // from the middle of its first phoneme to the middle of its second, the
 // pitch marks of a constant-pitch rendering, and the matching of levels at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "voicekit/mbrola/voice_phonemes.h"
 
 namespace zorave::voicekit::mbrola {

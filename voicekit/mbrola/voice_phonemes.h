@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice's phoneme names (a silence and 40 phonemes of Brazilian
 // Portuguese), the espeak-ng mnemonic each is recorded from, and the
 // diphones the database is built for.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data of the second Portuguese voice, in <kit>/terunatts/: the rules,
 # exceptions, abbreviations and prosody written here. Its diphone list,
 # portug.dfn, is written from the diphone database itself by the database's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agreement of the second voice's letter-to-sound data with a second
 // opinion: a deterministic sample of the word list goes through the
 // voice's own stages (expansion, phrase analysis, rules with stress) and

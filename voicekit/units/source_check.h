@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the rules and exceptions sources before the kit is built from
 // them. The synthesizer's loaders take any line (they cut what does not
 // fit and drop what has no list); the kit's own sources must instead say

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a unit database: the index (".IND", 15-byte entries sorted by
 // name) and the data file (".DIF", the samples of every unit one after
 // the other), from units already in unsigned 8-bit samples.

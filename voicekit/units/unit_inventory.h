@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit inventory: which units synthesis asks for. Texts run through
 // the system's own translator and concatenation; every unit name looked up
 // (fallbacks included, when a unit is missing) is counted, with how often

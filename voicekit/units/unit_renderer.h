@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one unit from espeak-ng: the unit's phonemes inside a carrier,
 // cut out where the phoneme events say the unit begins and ends, at the
 // system's 11025 samples per second. The voice is a monotone, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a unit is spoken by espeak-ng: the unit name ("$" and the phoneme
 // letters of a chunk, with "CIRC" or "TIL" when a modifier ended it) read
 // as espeak-ng's pt-br phoneme mnemonics, and the carrier it is rendered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mbrola.dll as a program binds it on Windows: the plain names of the
 // published interface, its calling convention, and a database made here.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zrfala.exe renders a phoneme file through mbrola.dll under the emulator,
 # the native build's zrfala through its libmbrola.so; the two WAV files must
 # be the same, byte for byte. Run with cmake -P and:

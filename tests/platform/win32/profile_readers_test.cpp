@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own settings-file reader (the one of the platforms without profile
 // functions) against the system's: the same tricky files through both, so
 // our reader keeps to the real one, and the few places where they part are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows files, process and installation services on the machine's
 // own files (run under Wine by the tests).
 #include "platform/win32/win32_files.h"

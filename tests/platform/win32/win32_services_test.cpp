@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows services over the real system: the registry (keys written
 // with the system's own tool first), libraries, the shell's open and the
 // component system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's message box, answered by a helper thread as a user would:
 // it shows the title and the text it was given and returns once dismissed.
 #include <gtest/gtest.h>

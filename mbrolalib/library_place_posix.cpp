@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// On POSIX the library lies in <prefix>/lib beside <prefix>/bin.
+// On POSIX the library lies in the family's own library directory
+// (<libdir>/zorave); the family directory is found from there by the
+// installed layout, so the library follows the installation wherever it is.
 #include <dlfcn.h>
 
 #include <filesystem>
 
 #include "mbrolalib/library_place.h"
 
-#ifndef ZORAVE_FAMILY_FROM_PROGRAMS
-#define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
+#ifndef ZORAVE_FAMILY_FROM_LIBRARY
+#define ZORAVE_FAMILY_FROM_LIBRARY "../../share/zorave"
 #endif
 
 namespace zorave::mbrola {
@@ -18,9 +20,7 @@ std::string library_family_directory() {
       info.dli_fname == nullptr)
     return "";
   const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
-  return (library.parent_path().parent_path() / "bin" / ZORAVE_FAMILY_FROM_PROGRAMS)
-      .lexically_normal()
-      .string();
+  return (library.parent_path() / ZORAVE_FAMILY_FROM_LIBRARY).lexically_normal().string();
 }
 
 }  // namespace zorave::mbrola

@@ -6,6 +6,9 @@
 #ifndef ZORAVE_FAMILY_FROM_PROGRAMS
 #define ZORAVE_FAMILY_FROM_PROGRAMS "../share/zorave"
 #endif
+#ifndef ZORAVE_LIBRARY_FROM_PROGRAMS
+#define ZORAVE_LIBRARY_FROM_PROGRAMS "../lib/zorave"
+#endif
 
 namespace zorave::platform {
 namespace {
@@ -23,7 +26,7 @@ std::string family_directory_of(const std::string& program_path) {
 }
 
 std::string library_directory_of(const std::string& program_path) {
-  return beside_program(program_path, "../lib");
+  return beside_program(program_path, ZORAVE_LIBRARY_FROM_PROGRAMS);
 }
 
 std::string user_base_directory(const char* variable, const char* home,

@@ -18,8 +18,10 @@ namespace zorave::platform {
 std::string family_directory_of(const std::string& program_path);
 
 // Where the installation's own shared libraries are for a program at
-// `program_path`: the "lib" beside the program's "bin"; "" when the path is
-// not absolute.
+// `program_path`: ZORAVE_LIBRARY_FROM_PROGRAMS (the family's library
+// directory as seen from the programs' directory, "../lib/zorave", or
+// "../lib/x86_64-linux-gnu/zorave" with a multiarch library directory)
+// joined to the program's directory; "" when the path is not absolute.
 std::string library_directory_of(const std::string& program_path);
 
 // A user's base directory: `variable` (the value of an XDG variable such as

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "audio/wave_player.h"
@@ -87,12 +88,18 @@ TEST(PlatformBuilder, TheVirtualWindowBringsTheVirtualMachineServices) {
   EXPECT_EQ(platform.libraries.load("libzorave-nenhuma.so"), nullptr);
 }
 
-// An installation's own libraries are in the "lib" beside its "bin".
+// An installation's own libraries are in the family's library directory
+// (lib/zorave, or lib/<multiarch>/zorave) beside its "bin", where the build
+// put the synthesizer library.
 TEST(PlatformBuilder, TheInstallationLibraryDirectoryIsBesideTheProgramDirectory) {
   const std::string program = platform::running_program_path();
   const std::string bin = program.substr(0, program.rfind('/'));
-  EXPECT_EQ(platform::PosixInstallation().library_directory(),
-            bin.substr(0, bin.rfind('/')) + "/lib");
+  const std::string library = platform::PosixInstallation().library_directory();
+  EXPECT_EQ(
+      library,
+      (std::filesystem::path(bin) / ZORAVE_LIBRARY_FROM_PROGRAMS).lexically_normal().string());
+  EXPECT_EQ(library.rfind(bin.substr(0, bin.rfind('/')) + "/lib/", 0), 0u) << library;
+  EXPECT_TRUE(std::filesystem::exists(library + "/libmbrola.so")) << library;
 }
 
 // The engines synthesize on the program's own thread exactly where the

@@ -177,7 +177,10 @@ TEST(EngineEndToEnd, AnEngineThatCannotBeOpenedSaysWhy) {
       {"3",
        true,
        {},
-       "the synthesizer library libmbrola.so cannot be loaded: " + dir / "inst/lib/libmbrola.so" +
+       "the synthesizer library libmbrola.so cannot be loaded: " +
+           (fs::path(dir / "inst/bin") / ZORAVE_LIBRARY_FROM_PROGRAMS / "libmbrola.so")
+               .lexically_normal()
+               .string() +
            ": cannot open shared object file: No such file or directory"},
       {"5",
        false,

@@ -189,8 +189,13 @@ TEST_F(ZrfalaSound, ASynthesizerThatCannotStartIsReported) {
 // end the program with a bus error.
 TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
   const std::string program = dir_.make_directory("inst/bin") + "/zrfala";
+  // The installation's own library directory, as the program finds it.
+  const std::string library_directory =
+      (fs::path("inst/bin") / ZORAVE_LIBRARY_FROM_PROGRAMS).lexically_normal().string();
+  const std::string installed = dir_.make_directory(library_directory) + "/libmbrola.so";
   fs::copy_file(kZrfala, program);
-  const std::string library = read_file(std::string(ZORAVE_BIN_DIR) + "/../lib/libmbrola.so");
+  const std::string library =
+      read_file(std::string(ZORAVE_BIN_DIR) + "/" ZORAVE_LIBRARY_FROM_PROGRAMS "/libmbrola.so");
   ASSERT_GT(library.size(), 90000u);
   std::string settings = read_file(dir_ / "ZORAVE.INI");
   const std::string directory_line = "\nDIRDIFONES=difones\n";
@@ -199,7 +204,7 @@ TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
                    directory_line + "SAPI=S\n");
   dir_.write("ZORAVE.INI", settings + "\n[SERVFALA]\nTIPOSAPI=3\n");
   for (const size_t size : {4000, 50000, 90000}) {
-    dir_.write("inst/lib/libmbrola.so", library.substr(0, size));
+    dir_.write(library_directory + "/libmbrola.so", library.substr(0, size));
     testing::ProgramRun settings_choose =
         zrfala_run({"say", "2", "--sound-log", "say.log"}, "disk");
     settings_choose.arguments[0] = program;
@@ -215,7 +220,7 @@ TEST_F(ZrfalaSound, ALibraryCutShortLeavesTheBuiltInVoice) {
     // Why, once, though the settings asked for the same engine first.
     EXPECT_EQ(errors().rfind("zrfala: the speech engine of type 3 cannot be opened: the "
                              "synthesizer library libmbrola.so cannot be loaded: " +
-                                 dir_ / "inst/lib/libmbrola.so: ",
+                                 installed + ": ",
                              0),
               0u)
         << errors();

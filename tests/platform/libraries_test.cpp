@@ -58,7 +58,8 @@ TEST(PosixLibraries, TheInstallationComesBeforeTheSystemSearch) {
 // file and the program would fault on touching them, so it is refused with
 // its reason, and the whole library still loads.
 TEST(PosixLibraries, ALibraryCutShortIsRefusedWithItsReason) {
-  const std::string built = std::string(ZORAVE_BIN_DIR) + "/../lib/libmbrola.so";
+  const std::string built =
+      std::string(ZORAVE_BIN_DIR) + "/" ZORAVE_LIBRARY_FROM_PROGRAMS "/libmbrola.so";
   ASSERT_TRUE(std::filesystem::exists(built)) << built << " is built with the mbrola target";
   const std::string whole = testing::read_file(built);
   testing::TempDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -87,7 +88,14 @@ TEST(InstalledFamilyDirectoryTest, LiesBesideTheProgramsDirectory) {
   EXPECT_EQ(family_directory_of("/usr/bin/remalot"), "/usr/share/zorave");
   EXPECT_EQ(family_directory_of("/tmp/pacote/opt/z/bin/zrfala"), "/tmp/pacote/opt/z/share/zorave");
   EXPECT_EQ(family_directory_of(""), "");
-  EXPECT_EQ(library_directory_of("/tmp/pacote/opt/z/bin/zrfala"), "/tmp/pacote/opt/z/lib");
+  // The family's own library directory, below the library directory the
+  // build was configured with: lib/zorave, or lib/<multiarch>/zorave.
+  const std::string library = library_directory_of("/tmp/pacote/opt/z/bin/zrfala");
+  EXPECT_EQ(library.rfind("/tmp/pacote/opt/z/lib/", 0), 0u) << library;
+  EXPECT_TRUE(library.ends_with("/zorave")) << library;
+  EXPECT_EQ(library, (std::filesystem::path("/tmp/pacote/opt/z/bin") / ZORAVE_LIBRARY_FROM_PROGRAMS)
+                         .lexically_normal()
+                         .string());
   EXPECT_EQ(library_directory_of("bin/zrfala"), "");
 }
 

@@ -15,6 +15,15 @@
 
 namespace zorave::mbrola::testing {
 
+// The 23 functions of the library's interface, each exported by its plain name.
+inline constexpr const char* kInterface[] = {
+    "init_MBR",       "init_rename_MBR",     "write_MBR",          "flush_MBR",
+    "read_MBR",       "readtype_MBR",        "close_MBR",          "reset_MBR",
+    "lastError_MBR",  "lastErrorStr_MBR",    "setNoError_MBR",     "getNoError_MBR",
+    "setFreq_MBR",    "getFreq_MBR",         "setVolumeRatio_MBR", "getVolumeRatio_MBR",
+    "getVersion_MBR", "getDatabaseInfo_MBR", "setParser_MBR",      "init_Phone",
+    "reset_Phone",    "close_Phone",         "appendf0_Phone"};
+
 inline constexpr int kRate = 16000;
 inline constexpr int kPeriod = 160;  // 100 Hz
 

@@ -16,13 +16,7 @@
 
 namespace {
 
-const char* const kInterface[] = {
-    "init_MBR",       "init_rename_MBR",     "write_MBR",          "flush_MBR",
-    "read_MBR",       "readtype_MBR",        "close_MBR",          "reset_MBR",
-    "lastError_MBR",  "lastErrorStr_MBR",    "setNoError_MBR",     "getNoError_MBR",
-    "setFreq_MBR",    "getFreq_MBR",         "setVolumeRatio_MBR", "getVolumeRatio_MBR",
-    "getVersion_MBR", "getDatabaseInfo_MBR", "setParser_MBR",      "init_Phone",
-    "reset_Phone",    "close_Phone",         "appendf0_Phone"};
+using zorave::mbrola::testing::kInterface;
 
 std::string directory_of(const std::string& path) {
   return path.substr(0, path.find_last_of("\\/"));

@@ -56,8 +56,13 @@ constexpr size_t kBatchSize = 400;
 constexpr size_t kWorstShown = 20;
 // Targets over the Portuguese words of running text (those the word list
 // knows), token-weighted, the stress over words of two or more syllables.
-constexpr double kTextPhonemeTarget = 0.995;
-constexpr double kTextStressTarget = 0.99;
+constexpr double kTextPhonemeTarget = 0.996;
+constexpr double kTextStressTarget = 0.996;
+// Words that espeak-ng pt-br itself reads wrongly, left out of the running
+// text's figures and listed apart: muito as mw'iNtU (it is mu~j~tu, the
+// stress on the u), and the conjunction porque stressed on its first
+// syllable (por-que^ in Brazil).
+const std::set<std::string> kReferenceSlips = {"muito", "muitos", "muita", "muitas", "porque"};
 // Floors over every word of the text, commands, program names and English
 // terms included, which the rules read as Portuguese unless an exception
 // says otherwise: what is reached, held against falling back.
@@ -106,7 +111,8 @@ bool ends_after_stressed_vowel(const Phonemes& phonemes, size_t i, const Phoneme
 // affricate dZ; an unstressed i or u between a consonant and a vowel
 // counts as its glide, since hiatus and rising diphthong are free variants
 // there (histo-ri-a, histo-ria), and so does one that ends the word after
-// the stressed vowel (va-zi-o, va-ziu).
+// the stressed vowel (va-zi-o, va-ziu); l before the glide j is lh, since
+// espeak-ng writes the palatal l as l and j and cannot tell them apart.
 void normalise_common(Phonemes& phonemes) {
   Phonemes out;
   for (size_t i = 0; i < phonemes.size(); ++i) {
@@ -124,6 +130,10 @@ void normalise_common(Phonemes& phonemes) {
     const bool glide_place =
         (after_consonant && is_vowel_name(next)) || ends_after_stressed_vowel(phonemes, i, out);
     if (close_vowel && glide_place) p.name = std::string(p.name == "i" ? "j" : "w");
+    if (p.name == "j" && !out.empty() && out.back().name == "l") {  // familia: espeak-ng's lj
+      out.back().name = "lh";
+      continue;
+    }
     out.push_back(std::move(p));
   }
   phonemes = std::move(out);
@@ -252,7 +262,7 @@ class EspeakReading {
       out.push_back({std::string(rest.substr(0, 2)), false});
       return 2;
     }
-    if (rest.starts_with("n^") || rest.starts_with("lj")) {
+    if (rest.starts_with("n^") || rest.starts_with("l^") || rest.starts_with("lj")) {
       out.push_back({c == 'n' ? "nh" : "lh", false});
       return 2;
     }
@@ -793,6 +803,18 @@ bool report_without_stress(const std::vector<WordResult>& results,
   return !portuguese.empty();
 }
 
+// Takes the reference's known slips out of the results and says which.
+void leave_out_reference_slips(std::vector<WordResult>& results) {
+  std::string left_out;
+  std::erase_if(results, [&](const WordResult& r) {
+    if (!kReferenceSlips.contains(r.word)) return false;
+    left_out += " " + r.word + " x" + std::to_string(r.count);
+    return true;
+  });
+  std::printf("\nleft out as espeak-ng's own slips:%s\n",
+              left_out.empty() ? " none" : left_out.c_str());
+}
+
 bool below_target(const Totals& t) {
   return t.columns == 0 || t.phoneme_share() < kPhonemeTarget || t.stress_share() < kStressTarget;
 }
@@ -951,6 +973,7 @@ int run(const Options& options) {
     auto text_results = compare_words(translator, types_list, counts);
     if (!text_results) return 1;
     const std::set<std::string> known = known_words(options.word_list);
+    leave_out_reference_slips(*text_results);
     TextParts parts(*text_results, known);
     report_running_text(parts, options.all);
     const bool stressless = report_without_stress(*text_results, known);

@@ -20,9 +20,10 @@ using Lines = std::vector<std::string>;
 class VoiceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* names[] = {"_",  "a",  "@", "b",  "d", "e",  "ee", "en", "f", "g",  "h",  "i", "in",
-                           "j",  "k",  "l", "lh", "m", "m2", "n",  "nh", "o", "on", "oo", "p", "r",
-                           "r2", "rr", "s", "s2", "t", "u",  "un", "v",  "w", "x",  "y",  "z"};
+    const char* names[] = {"_",  "a", "@",  "b",  "d", "e", "ee", "en", "f",  "g",
+                           "h",  "i", "in", "j",  "k", "l", "lh", "m",  "m2", "n",
+                           "nh", "o", "on", "oo", "p", "r", "r2", "rr", "s",  "s2",
+                           "t",  "u", "un", "v",  "w", "x", "y",  "z",  "tS", "dZ"};
     std::string pairs;
     for (const char* a : names)
       for (const char* b : names) pairs += std::string(a) + "-" + b + "\n";

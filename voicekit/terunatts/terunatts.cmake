@@ -21,7 +21,7 @@ add_custom_target(voicekit_terunatts ALL DEPENDS ${terunatts_outputs})
 
 # The agreement of the voice's rules with espeak-ng's pt-br phonemes.
 add_executable(voice_agreement ${terunatts_source}/voice_agreement.cpp)
-target_link_libraries(voice_agreement PRIVATE zorave_mbrolavoice)
+target_link_libraries(voice_agreement PRIVATE zorave_mbrolavoice zorave_running_text)
 # Over 5,000 words of the word list: at least 97 % of the phonemes and of
 # the stressed vowels agree.
 add_test(NAME voice_agreement

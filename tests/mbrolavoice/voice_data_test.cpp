@@ -143,6 +143,7 @@ TEST_F(VoiceDataTest, WordsOfTheSpellingReachTheirPhonemes) {
       // c, g, gu and qu before ê; the vowel i after gu; es- keeps its e
       {"você", {"v", "o", "s", ">e"}},
       {"aquele", {"a", "k", ">e", "l", "y"}},
+      {"frequência", {"f", "r", "e", "k", "w", ">en", "s", "i", "a"}},
       {"guia", {"g", ">i", "a"}},
       {"seguir", {"s", "e", "g", ">i", "r2"}},
       {"esta", {">ee", "s2", "t", "a"}},

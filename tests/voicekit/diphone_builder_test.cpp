@@ -28,7 +28,7 @@ TEST(DiphoneBuilder, PairsComeFromTheSequencesAndEveryPhonemeNextToSilence) {
     EXPECT_EQ(pairs.count(p), 1u) << p.first << "-" << p.second;
   EXPECT_EQ(pairs.count({"z", "k"}), 0u);
   const size_t names = voice_phoneme_names().size();
-  EXPECT_EQ(names, 38u);  // the silence and the voice's 37 phonemes
+  EXPECT_EQ(names, 40u);  // the silence and the voice's 39 phonemes
   EXPECT_EQ(collect_pairs(every_pair_sequences()).size(), names * names);
 }
 

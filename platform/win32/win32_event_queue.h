@@ -44,4 +44,11 @@ class Win32EventQueue : public EventQueue {
   Win32ConsoleHandle* console_ = nullptr;
 };
 
+// The console window of the platform whose event queue is `events` (the
+// one an audio driver is made with), or nullptr when it has none.
+inline Win32ConsoleHandle* console_handle_of(EventQueue& events) {
+  auto* queue = dynamic_cast<Win32EventQueue*>(&events);
+  return queue != nullptr ? queue->console_handle() : nullptr;
+}
+
 }  // namespace zorave::platform

@@ -5,6 +5,7 @@
 // Messages reach the window as the system delivers them (posted to it);
 // the modifiers come from the thread's keyboard state.
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -265,6 +266,30 @@ TEST_F(Win32WindowTest, TheMagnifierStretchesThePixelsAndGivesBackTheText) {
     // The first cell, twice as large, covers the top-left 16 x 32 pixels.
     EXPECT_TRUE(corner == RGB(0, 0, 255) || corner == RGB(255, 255, 0)) << std::hex << corner;
   }
+}
+
+// A sound device has the system notify the console window; its hook turns
+// the notification into the buffer-done message of the event queue.
+TEST_F(Win32WindowTest, ServicesReachTheWindowThroughTheEventQueue) {
+  Win32ConsoleHandle* console = console_handle_of(platform_->events);
+  ASSERT_EQ(console, &win32_->window());
+  EXPECT_EQ(console->console_window(), nullptr);
+  std::vector<uintptr_t> done;
+  console_->set_wave_out_done_hook([&](uintptr_t tag, uintptr_t) { done.push_back(tag); });
+  console->set_message_hook(MM_WOM_DONE, [&](HWND w, WPARAM, LPARAM header) -> LRESULT {
+    EXPECT_EQ(w, console->console_window());
+    Message message;
+    message.type = MessageType::WaveDone;
+    message.param1 = static_cast<uintptr_t>(header);
+    platform_->events.post(message);
+    return 0;
+  });
+  console_->write("");
+  ASSERT_NE(console->console_window(), nullptr);
+  PostMessageA(console->console_window(), MM_WOM_DONE, 0, 3);
+  PostMessageA(console->console_window(), MM_WOM_DONE, 0, 4);
+  console_->message_pump();
+  EXPECT_EQ(done, (std::vector<uintptr_t>{3, 4}));
 }
 
 using Win32WindowDeathTest = Win32WindowTest;

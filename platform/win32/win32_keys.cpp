@@ -25,10 +25,15 @@ uint8_t held_modifiers() {
 }
 
 std::optional<Message> Win32KeyTranslator::translate(UINT message, WPARAM wparam, LPARAM,
-                                                     uint8_t modifiers) const {
+                                                     uint8_t modifiers,
+                                                     bool types_character) const {
+  constexpr uint8_t kCtrlAlt = kCtrl | kAlt;
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      if (types_character && (modifiers & kCtrlAlt) == kCtrlAlt) {
+        return key_down_message(key_code(wparam), modifiers & static_cast<uint8_t>(~kCtrlAlt));
+      }
       const KeyCombination pressed{key_code(wparam), modifiers};
       const KeyCombination original = second_keys_.original_of(pressed);
       if (original == pressed) {

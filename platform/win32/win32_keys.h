@@ -7,7 +7,10 @@
 // and F10, comes as a system key-down, as Windows tells it. The modifiers
 // are those held when the message was made (GetKeyState). The second
 // combinations of second_keys.h come as the keys they stand for, so that a
-// settings file written for a Linux desktop works here as well.
+// settings file written for a Linux desktop works here as well. A key that
+// types a character with Ctrl and Alt held is AltGr typing on the keyboard's
+// layout (º, ª, ° and / on a Brazilian keyboard): it is an ordinary
+// character key, whose key-down carries neither modifier.
 #pragma once
 
 #include <windows.h>
@@ -31,8 +34,9 @@ class Win32KeyTranslator {
 
   // The console's message for a keyboard message of the window, or nothing
   // for a message that carries no key (WM_SYSCHAR, WM_DEADCHAR, any other).
-  std::optional<Message> translate(UINT message, WPARAM wparam, LPARAM lparam,
-                                   uint8_t modifiers) const;
+  // `types_character`: the key-down's character message follows it.
+  std::optional<Message> translate(UINT message, WPARAM wparam, LPARAM lparam, uint8_t modifiers,
+                                   bool types_character = false) const;
 
  private:
   SecondKeys second_keys_;

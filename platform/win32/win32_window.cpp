@@ -456,7 +456,14 @@ void Win32Window::post(MessageType type, LPARAM position) {
 }
 
 bool Win32Window::on_key(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (const auto translated = keys_.translate(message, wparam, lparam, held_modifiers())) {
+  // The character a key-down types is already waiting: the pump translated
+  // the key before dispatching it.
+  MSG next;
+  const bool types_character =
+      (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) &&
+      PeekMessageA(&next, window_, WM_CHAR, WM_CHAR, PM_NOREMOVE | PM_NOYIELD) != FALSE;
+  if (const auto translated =
+          keys_.translate(message, wparam, lparam, held_modifiers(), types_character)) {
     events_.post(*translated);
   }
   switch (message) {

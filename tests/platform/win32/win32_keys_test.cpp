@@ -25,10 +25,10 @@ struct Typed {
 class Win32KeysTest : public ::testing::Test {
  protected:
   // One message of the window, with the modifiers GetKeyState reports.
-  Outcome deliver(UINT message, WPARAM wparam, uint8_t modifiers) {
+  Outcome deliver(UINT message, WPARAM wparam, uint8_t modifiers, bool types_character = false) {
     // Alt held: the context bit of the key messages.
     const LPARAM lparam = 1 | ((modifiers & kAlt) != 0 ? (1 << 29) : 0);
-    const auto translated = keys_.translate(message, wparam, lparam, modifiers);
+    const auto translated = keys_.translate(message, wparam, lparam, modifiers, types_character);
     if (!translated) return Outcome::kDefault;
     switch (translated->type) {
       case MessageType::Char:
@@ -45,9 +45,9 @@ class Win32KeysTest : public ::testing::Test {
         return Outcome::kDefault;
     }
   }
-  Typed type(UINT message, WPARAM wparam, uint8_t modifiers) {
+  Typed type(UINT message, WPARAM wparam, uint8_t modifiers, bool types_character) {
     Typed typed;
-    typed.outcome = deliver(message, wparam, modifiers);
+    typed.outcome = deliver(message, wparam, modifiers, types_character);
     while (!queue_.empty()) typed.bytes.push_back(queue_.pop());
     return typed;
   }
@@ -74,6 +74,7 @@ struct Case {
   uint8_t modifiers;
   std::vector<uint8_t> bytes;
   Outcome outcome;
+  bool types_character = false;  // the key-down's character follows
 };
 
 TEST_F(Win32KeysTest, MessagesGiveTheKeyBytes) {
@@ -122,9 +123,13 @@ TEST_F(Win32KeysTest, MessagesGiveTheKeyBytes) {
       {"Shift+Alt+F9", WM_SYSKEYDOWN, VK_F9, kShift | kAlt, {0, 102}, Outcome::kHandled},
       {"Shift+Alt+F11", WM_SYSKEYDOWN, VK_F11, kShift | kAlt, {}, Outcome::kBrailleNext},
       {"Shift+Alt+F12", WM_SYSKEYDOWN, VK_F12, kShift | kAlt, {}, Outcome::kBrailleOff},
+      // AltGr (Ctrl+Alt) typing a character: the character alone.
+      {"AltGr+Q typing /", WM_KEYDOWN, 'Q', kCtrlAlt, {}, Outcome::kHandled, true},
+      {"its character", WM_CHAR, '/', kCtrlAlt, {'/'}, Outcome::kHandled},
+      {"AltGr+F9", WM_KEYDOWN, VK_F9, kCtrlAlt, {0, 67}, Outcome::kHandled, true},
   };
   for (const Case& c : cases) {
-    const Typed typed = type(c.message, c.wparam, c.modifiers);
+    const Typed typed = type(c.message, c.wparam, c.modifiers, c.types_character);
     EXPECT_EQ(typed.bytes, c.bytes) << c.what;
     EXPECT_EQ(typed.outcome, c.outcome) << c.what;
   }

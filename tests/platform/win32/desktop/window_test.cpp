@@ -5,7 +5,6 @@
 // Messages reach the window as the system delivers them (posted to it);
 // the modifiers come from the thread's keyboard state.
 #include <gtest/gtest.h>
-#include <mmsystem.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -113,12 +112,13 @@ class Win32WindowTest : public ::testing::Test {
     }
     return false;
   }
-  // Holds Ctrl down (or lets it go) in the thread's keyboard state, as
-  // GetKeyState sees it.
-  static void hold_ctrl(bool down) {
+  // Holds Ctrl, or Ctrl and Alt, down (or lets them go) in the thread's
+  // keyboard state, as GetKeyState sees it.
+  static void hold_ctrl(bool down, bool alt = false) {
     BYTE state[256] = {};
     GetKeyboardState(state);
     state[VK_CONTROL] = down ? 0x80 : 0;
+    state[VK_MENU] = down && alt ? 0x80 : 0;
     SetKeyboardState(state);
   }
 
@@ -234,8 +234,15 @@ TEST_F(Win32WindowTest, KeysPostedToTheWindowReachTheQueue) {
   PostMessageA(window(), WM_KEYDOWN, VK_F1, 1);
   PostMessageA(window(), WM_CHAR, 3, 1);
   for (int k = 0; k < 3; ++k) bytes.push_back(console_->read_key());
+  // Ctrl+Alt: a key that types a character (AltGr) gives the character
+  // alone; one that does not, its Alt code.
+  hold_ctrl(true, true);
+  PostMessageA(window(), WM_KEYDOWN, 'Q', 1);
+  PostMessageA(window(), WM_CHAR, '/', 1);
+  PostMessageA(window(), WM_KEYDOWN, 'A', 1);
+  for (int k = 0; k < 3; ++k) bytes.push_back(console_->read_key());
   hold_ctrl(false);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 59, 0xE7, 0, 60, 0, 94, 3}));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 59, 0xE7, 0, 60, 0, 94, 3, '/', 0, 30}));
 }
 
 TEST_F(Win32WindowTest, TheClipboardCarriesPlainText) {

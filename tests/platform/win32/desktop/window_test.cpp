@@ -139,6 +139,11 @@ TEST_F(Win32WindowTest, TheWindowIsMadeByTheFirstOutputAndShowsTheCellsInTheirCo
   char title[100] = {};
   GetWindowTextA(window(), title, sizeof title);
   EXPECT_EQ(std::string(title), platform_->process.program_path().substr(0, 79));
+  // A title is shown as the ANSI text it is (the installation's folder
+  // has an accented letter), with no conversion from an OEM code page.
+  platform_->window.set_title("C:\\Arquivos de Programas\\Zorav\xEA\\remalot.exe");
+  GetWindowTextA(window(), title, sizeof title);
+  EXPECT_STREQ(title, "C:\\Arquivos de Programas\\Zorav\xEA\\remalot.exe");
   EXPECT_TRUE(IsWindowVisible(window()));
   // The client area holds the 80 x 25 cells.
   RECT client{};

@@ -236,21 +236,23 @@ void Win32Window::fill(const Rect& area, Rgb colour) {
 
 void Win32Window::scroll_up(const Rect& area, int distance) {
   if (drawing_ == nullptr || distance <= 0) return;
+  // The pixels of `area` go `distance` rows up, as far as the top edge.
   const Rect whole{0, 0, bitmap_size_.width, bitmap_size_.height};
-  const Rect moved = intersect({area.left, area.top + distance, area.right, area.bottom}, whole);
-  if (moved.empty()) return;
+  const Rect source =
+      intersect({area.left, std::max(area.top, distance), area.right, area.bottom}, whole);
+  if (source.empty()) return;
   GdiFlush();
-  for (int row = moved.top; row < moved.bottom; ++row) {
-    const uint32_t* source = pixels_ + static_cast<size_t>(row) * bitmap_size_.width;
-    uint32_t* target = pixels_ + static_cast<size_t>(row - distance) * bitmap_size_.width;
-    std::memmove(target + moved.left, source + moved.left,
-                 static_cast<size_t>(moved.width()) * sizeof(uint32_t));
+  for (int row = source.top; row < source.bottom; ++row) {
+    const uint32_t* from = pixels_ + static_cast<size_t>(row) * bitmap_size_.width;
+    uint32_t* to = pixels_ + static_cast<size_t>(row - distance) * bitmap_size_.width;
+    std::memmove(to + source.left, from + source.left,
+                 static_cast<size_t>(source.width()) * sizeof(uint32_t));
   }
-  const Rect changed{moved.left, moved.top - distance, moved.right, moved.bottom};
+  const Rect changed{source.left, source.top - distance, source.right, source.bottom};
   if (paint_.painting() || window_ == nullptr || magnifier_ != nullptr) return drawn(changed);
   // The window's own pixels move as well; what cannot be copied (a part
   // covered by another window) is painted from the bitmap.
-  const RECT scrolled = win32_rect(area);
+  const RECT scrolled = win32_rect(changed);
   ScrollWindowEx(window_, 0, -distance, &scrolled, &scrolled, nullptr, nullptr, SW_INVALIDATE);
 }
 

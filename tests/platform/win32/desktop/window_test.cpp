@@ -45,6 +45,7 @@ class RecordingWindow : public Window {
  public:
   explicit RecordingWindow(Window& window) : w_(window) {}
   std::vector<DrawnRun> runs;
+  int scrolls = 0;
 
   DesktopMetrics desktop() override { return w_.desktop(); }
   bool create_font(const FontRequest& r) override { return w_.create_font(r); }
@@ -62,7 +63,10 @@ class RecordingWindow : public Window {
     w_.draw_run(x, y, c, t, b);
   }
   void fill(const Rect& a, Rgb c) override { w_.fill(a, c); }
-  void scroll_up(const Rect& a, int d) override { w_.scroll_up(a, d); }
+  void scroll_up(const Rect& a, int d) override {
+    ++scrolls;
+    w_.scroll_up(a, d);
+  }
   void invalidate(std::optional<Rect> a) override { w_.invalidate(a); }
   Rect begin_paint() override { return w_.begin_paint(); }
   void end_paint() override { w_.end_paint(); }
@@ -105,6 +109,16 @@ class Win32WindowTest : public ::testing::Test {
       }
     }
     return seen;
+  }
+  // The pixels of a cell, row by row.
+  std::vector<Rgb> cell_pixels(int column, int row) {
+    std::vector<Rgb> pixels;
+    for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y) {
+      for (int x = column * kCellWidth; x < (column + 1) * kCellWidth; ++x) {
+        pixels.push_back(pixel(x, y));
+      }
+    }
+    return pixels;
   }
   static bool has(const std::vector<Rgb>& colours, Rgb wanted) {
     for (const Rgb& c : colours) {
@@ -192,14 +206,47 @@ TEST_F(Win32WindowTest, PaintingRedrawsOnlyTheCellsUnderTheInvalidatedArea) {
   EXPECT_TRUE(has(cell_colours(0, 0), kYellow));
 }
 
+// Row k holds the letter A + k; a line feed on the last row moves every
+// row up one, repainted or, with pixel-copy scrolling, copied.
 TEST_F(Win32WindowTest, ScrollingMovesTheRowsUp) {
-  console_->write("primeira\r\n");
-  for (int row = 2; row <= 25; ++row) console_->write("\r\n");
-  console_->write("x");
-  console_->message_pump();
-  // The first line has left the screen; the cursor's row holds the x.
-  EXPECT_EQ(cell_colours(0, 0), std::vector<Rgb>{kBlue});
-  EXPECT_TRUE(has(cell_colours(0, 24), kYellow));
+  for (const bool pixel_copy : {false, true}) {
+    SCOPED_TRACE(pixel_copy ? "pixel copy" : "repaint");
+    dir_.write("ZORAVE.INI", std::string(kSettings) + (pixel_copy ? "LENTO=S\r\n" : ""));
+    console::Console console(*platform_);
+    for (int row = 0; row < 25; ++row) {
+      if (row > 0) console.write("\r\n");
+      console.write(std::string(1, static_cast<char>('A' + row)));
+    }
+    console.message_pump();
+    SetForegroundWindow(window());
+    SetActiveWindow(window());
+    std::vector<std::vector<Rgb>> before;
+    for (int row = 0; row < 25; ++row) before.push_back(cell_pixels(0, row));
+    recorded_->runs.clear();
+    recorded_->scrolls = 0;
+    console.write("\r\n");
+    console.message_pump();
+    for (int row = 0; row < 24; ++row) EXPECT_EQ(cell_pixels(0, row), before[row + 1]) << row;
+    // The window shows what the bitmap holds.
+    HDC dc = GetDC(window());
+    for (int row = 0; row < 25; ++row) {
+      const std::vector<Rgb> drawn = cell_pixels(0, row);
+      std::vector<Rgb> shown;
+      for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+          const COLORREF p = GetPixel(dc, x, y);
+          shown.push_back({GetRValue(p), GetGValue(p), GetBValue(p)});
+        }
+      }
+      EXPECT_EQ(shown, drawn) << "shown row " << row;
+    }
+    ReleaseDC(window(), dc);
+    EXPECT_EQ(cell_colours(0, 24), std::vector<Rgb>{kBlue});
+    // Copied: only the touched rows are drawn; repainted: all 25.
+    EXPECT_EQ(recorded_->scrolls, pixel_copy ? 1 : 0);
+    EXPECT_EQ(recorded_->runs.size() >= 25, !pixel_copy) << recorded_->runs.size();
+    win32_->window().destroy();
+  }
 }
 
 TEST_F(Win32WindowTest, TheCaretUnderlinesTheCursorsCellWhileAKeyIsAwaited) {

@@ -182,6 +182,20 @@ TEST_F(Win32WindowTest, TheWindowIsMadeByTheFirstOutputAndShowsTheCellsInTheirCo
   EXPECT_EQ(last.background, kBlue);
 }
 
+// By default the window is shown maximized, which is no larger than the
+// text grid.
+TEST_F(Win32WindowTest, TheDefaultPlacementIsMaximizedAtTheGridsSize) {
+  std::string settings = kSettings;
+  settings.erase(settings.find("CANTOTELA=SS\r\n"));
+  dir_.write("ZORAVE.INI", settings);
+  console_->write("x");
+  EXPECT_TRUE(IsZoomed(window()));
+  RECT client{};
+  GetClientRect(window(), &client);
+  EXPECT_EQ(client.right, 80 * kCellWidth);
+  EXPECT_EQ(client.bottom, 25 * kCellHeight);
+}
+
 TEST_F(Win32WindowTest, PaintingRedrawsOnlyTheCellsUnderTheInvalidatedArea) {
   console_->write("abcdefgh");
   console_->message_pump();

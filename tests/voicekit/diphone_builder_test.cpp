@@ -3,6 +3,7 @@
 // the carriers, the pitch marks, the cut and the level matching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "voicekit/mbrola/diphone_cutting.h"
@@ -91,6 +92,37 @@ TEST(DiphoneBuilder, CutsFromMiddleToMiddleAndMatchesLevelsAtTheJoins) {
   match_levels(diphones, 160);
   EXPECT_NEAR(diphones[0].samples.front(), diphones[1].samples.back(), 2);
   EXPECT_NEAR(diphones[0].samples.back(), diphones[1].samples.front(), 2);
+}
+
+// A vowel that falls silent 25 ms before the stop after it, as espeak-ng
+// speaks a vowel before a closure: the silence goes to the stop, and the
+// vowel's part of the diphone holds no stretch of silence. A stop's own
+// closure stays where espeak-ng put it.
+TEST(DiphoneBuilder, TheSilenceBeforeAStopBelongsToTheStop) {
+  // A carrier t a A B a whose phonemes start every 800 samples; A is silent
+  // in its second half.
+  auto sound = pulses(4000 + 2 * 480, 160);
+  std::fill(sound.begin() + 480 + 1600 + 400, sound.begin() + 480 + 2400, 0.0f);
+  std::vector<PhonemeMark> marks;
+  for (int k = 0; k < 5; ++k) marks.push_back({"x", 480 + 800 * k});
+  const auto longest_zeros = [](const std::vector<short>& s, size_t from, size_t to) {
+    size_t run = 0, longest = 0;
+    for (size_t k = from; k < to; ++k) longest = std::max(longest, run = s[k] == 0 ? run + 1 : 0);
+    return longest;
+  };
+  const auto vowel = cut_diphone({"a", "p"}, carrier_for({"a", "p"}), sound, marks, 160, 480);
+  ASSERT_TRUE(vowel.has_value());
+  EXPECT_LT(longest_zeros(vowel->samples, 0, vowel->boundary), 40u);
+  EXPECT_GE(longest_zeros(vowel->samples, vowel->boundary, vowel->samples.size()), 300u);
+  // The vowel's part is half of its sound; the stop's part is its own
+  // half and the silence before it.
+  EXPECT_NEAR(vowel->boundary, 200, 60);
+  EXPECT_NEAR(static_cast<double>(vowel->samples.size() - vowel->boundary), 400 + 400, 60);
+
+  const auto stop = cut_diphone({"p", "a"}, carrier_for({"p", "a"}), sound, marks, 160, 480);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->boundary, 400u);
+  EXPECT_EQ(stop->samples.size(), 800u);
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ double rms(const std::vector<short>& s, size_t from, size_t to) {
   return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// A quiet end of a phoneme up to this long (5 ms at 16000 Hz) is its own.
+constexpr int kLongestTail = 80;
+// Kept after the last sound of a phoneme (2 ms).
+constexpr int kTailKept = 32;
+
+bool is_stop(const std::string& name) {
+  return name == "p" || name == "t" || name == "k" || name == "b" || name == "d" || name == "g";
+}
+
+// Just after the last sample of [begin, end) above 2 % of the peak there.
+int end_of_sound(const std::vector<float>& s, int begin, int end) {
+  float peak = 0;
+  for (int k = begin; k < end; ++k) peak = std::max(peak, std::fabs(s[static_cast<size_t>(k)]));
+  int last = begin;
+  for (int k = begin; k < end; ++k)
+    if (std::fabs(s[static_cast<size_t>(k)]) > 0.02f * peak) last = k;
+  return std::min(end, last + 1 + kTailKept);
+}
+
 }  // namespace
 
 Carrier carrier_for(const DiphonePair& pair) {
@@ -95,14 +114,21 @@ int estimate_period(const std::vector<float>& samples, int lowest, int highest) 
       loudest = at;
     }
   }
+  // The first lag nearly as strong as the strongest: a multiple of the
+  // period follows it, about as strong.
+  std::vector<double> c(static_cast<size_t>(highest) + 2, 0.0);
+  double strongest = 0;
+  for (int lag = lowest; lag <= highest + 1; ++lag) {
+    c[static_cast<size_t>(lag)] = correlation(samples, loudest, lag, static_cast<int>(width));
+    strongest = std::max(strongest, c[static_cast<size_t>(lag)]);
+  }
   int best_lag = 0;
-  double best = 0.5;
-  for (int lag = lowest; lag <= highest; ++lag) {
-    const double c = correlation(samples, loudest, lag, static_cast<int>(width));
-    if (c > best) {
-      best = c;
+  if (strongest <= 0.5) return 0;
+  for (int lag = lowest + 1; lag <= highest && best_lag == 0; ++lag) {
+    const double v = c[static_cast<size_t>(lag)];
+    if (v >= 0.9 * strongest && v >= c[static_cast<size_t>(lag) - 1] &&
+        v >= c[static_cast<size_t>(lag) + 1])
       best_lag = lag;
-    }
   }
   return best_lag;
 }
@@ -163,13 +189,22 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
   }
   if (left_end <= left_begin || right_end <= right_begin || right_begin < left_end)
     return std::nullopt;
+  // espeak-ng lets a sound die away before the closure of a stop and still
+  // counts the silence to it: that silence belongs to the stop, so that the
+  // first phoneme keeps its sound to its end and its middle is the middle of
+  // its sound.
+  int boundary = right_begin;
+  if (carrier.left >= 0 && !is_stop(pair.first)) {
+    const int sound_end = end_of_sound(samples, left_begin, left_end);
+    if (left_end - sound_end >= kLongestTail) boundary = left_end = sound_end;
+  }
   const int from = (left_begin + left_end) / 2;
   const int to = (right_begin + right_end) / 2;
   if (to - from < 8) return std::nullopt;
   zorave::mbrola::DiphoneRecording d;
   d.left = pair.first;
   d.right = pair.second;
-  d.boundary = static_cast<uint32_t>(right_begin - from);
+  d.boundary = static_cast<uint32_t>(boundary - from);
   for (int k = from; k < to; ++k)
     d.samples.push_back(static_cast<short>(
         std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f))));

@@ -82,12 +82,16 @@ TEST(DiphoneBuilder, CutsFromMiddleToMiddleAndMatchesLevelsAtTheJoins) {
   EXPECT_EQ(cut->samples.size(), 800u);
   EXPECT_EQ(cut->boundary, 400u);
   EXPECT_FALSE(cut->marks.empty());
+  // With one and a half periods of the rendering on either side.
+  EXPECT_EQ(cut->before.size(), 240u);
+  EXPECT_EQ(cut->after.size(), 240u);
+  EXPECT_EQ(cut->before.back(), static_cast<short>(std::lrint(sound[480 + 1600 + 400 - 1])));
   marks.pop_back();
   EXPECT_FALSE(cut_diphone({"a", "e"}, carrier_for({"a", "e"}), sound, marks, 160, 480));
 
   // Two diphones meeting in "a" at different levels meet at one level.
-  zorave::mbrola::DiphoneRecording loud{"a", "e", std::vector<short>(800, 4000), 400, {}};
-  zorave::mbrola::DiphoneRecording soft{"e", "a", std::vector<short>(800, 1000), 400, {}};
+  zorave::mbrola::DiphoneRecording loud{"a", "e", std::vector<short>(800, 4000), 400, {}, {}, {}};
+  zorave::mbrola::DiphoneRecording soft{"e", "a", std::vector<short>(800, 1000), 400, {}, {}, {}};
   std::vector<zorave::mbrola::DiphoneRecording> diphones = {loud, soft};
   match_levels(diphones, 160);
   EXPECT_NEAR(diphones[0].samples.front(), diphones[1].samples.back(), 2);

@@ -205,9 +205,17 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
   d.left = pair.first;
   d.right = pair.second;
   d.boundary = static_cast<uint32_t>(boundary - from);
-  for (int k = from; k < to; ++k)
-    d.samples.push_back(static_cast<short>(
-        std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f))));
+  const auto sample = [&](int k) {
+    return static_cast<short>(
+        std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f)));
+  };
+  // The sound around the cut, for the periods the synthesizer windows at
+  // the diphone's ends.
+  const int around = period * 3 / 2;
+  for (int k = std::max(0, from - around); k < from; ++k) d.before.push_back(sample(k));
+  for (int k = from; k < to; ++k) d.samples.push_back(sample(k));
+  for (int k = to; k < std::min(static_cast<int>(samples.size()), to + around); ++k)
+    d.after.push_back(sample(k));
   for (const auto& m : pitch_marks(samples, period)) {
     if (m.position >= static_cast<uint32_t>(from) && m.position < static_cast<uint32_t>(to))
       d.marks.push_back({m.position - static_cast<uint32_t>(from), m.voiced});
@@ -238,12 +246,17 @@ void match_levels(std::vector<zorave::mbrola::DiphoneRecording>& diphones, int e
     auto& d = diphones[k];
     const double a = gain(d.left, ends[k].first), b = gain(d.right, ends[k].second);
     const size_t n = d.samples.size();
+    const auto scaled = [](short v, double g) {
+      return static_cast<short>(std::lrint(std::clamp(v * g, -32767.0, 32767.0)));
+    };
     for (size_t i = 0; i < n; ++i) {
       const double g =
           a + (b - a) * static_cast<double>(i) / static_cast<double>(std::max<size_t>(n - 1, 1));
-      d.samples[i] =
-          static_cast<short>(std::lrint(std::clamp(d.samples[i] * g, -32767.0, 32767.0)));
+      d.samples[i] = scaled(d.samples[i], g);
     }
+    // The sound around the diphone continues at the level of its ends.
+    for (short& v : d.before) v = scaled(v, a);
+    for (short& v : d.after) v = scaled(v, b);
   }
 }
 

@@ -99,12 +99,12 @@ TEST(DiphoneBuilder, CutsFromMiddleToMiddleAndMatchesLevelsAtTheJoins) {
 }
 
 // A vowel that falls silent 25 ms before the stop after it, as espeak-ng
-// speaks a vowel before a closure: the silence goes to the stop, and the
-// vowel's part of the diphone holds no stretch of silence. A stop's own
-// closure stays where espeak-ng put it.
-TEST(DiphoneBuilder, TheSilenceBeforeAStopBelongsToTheStop) {
-  // A carrier t a A B a whose phonemes start every 800 samples; A is silent
-  // in its second half.
+// speaks a vowel before a closure: the silence is the stop's closure. The
+// vowel's part of the diphone holds no stretch of silence, and a stop is
+// cut in the middle of its closure, on either side of it.
+TEST(DiphoneBuilder, AStopIsCutInItsClosure) {
+  // Carriers t a A B a whose phonemes start every 800 samples; the phoneme
+  // before B falls silent in its second half.
   auto sound = pulses(4000 + 2 * 480, 160);
   std::fill(sound.begin() + 480 + 1600 + 400, sound.begin() + 480 + 2400, 0.0f);
   std::vector<PhonemeMark> marks;
@@ -114,19 +114,28 @@ TEST(DiphoneBuilder, TheSilenceBeforeAStopBelongsToTheStop) {
     for (size_t k = from; k < to; ++k) longest = std::max(longest, run = s[k] == 0 ? run + 1 : 0);
     return longest;
   };
+  const auto loudest = [](const std::vector<short>& s, size_t from, size_t to) {
+    int peak = 0;
+    for (size_t k = from; k < to; ++k) peak = std::max(peak, std::abs(static_cast<int>(s[k])));
+    return peak;
+  };
+  // The vowel keeps half of its sound; the stop's part is half its closure.
   const auto vowel = cut_diphone({"a", "p"}, carrier_for({"a", "p"}), sound, marks, 160, 480);
   ASSERT_TRUE(vowel.has_value());
   EXPECT_LT(longest_zeros(vowel->samples, 0, vowel->boundary), 40u);
-  EXPECT_GE(longest_zeros(vowel->samples, vowel->boundary, vowel->samples.size()), 300u);
-  // The vowel's part is half of its sound; the stop's part is its own
-  // half and the silence before it.
   EXPECT_NEAR(vowel->boundary, 200, 60);
-  EXPECT_NEAR(static_cast<double>(vowel->samples.size() - vowel->boundary), 400 + 400, 60);
+  EXPECT_NEAR(static_cast<double>(vowel->samples.size() - vowel->boundary), 400 / 2, 40);
+  EXPECT_LE(loudest(vowel->samples, vowel->boundary, vowel->samples.size()), 160);
 
+  // A stop first, after the closure that ends the phoneme before it: from
+  // the middle of the closure to the middle of the next phoneme.
+  sound = pulses(4000 + 2 * 480, 160);
+  std::fill(sound.begin() + 480 + 800 + 400, sound.begin() + 480 + 1600, 0.0f);
   const auto stop = cut_diphone({"p", "a"}, carrier_for({"p", "a"}), sound, marks, 160, 480);
   ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(stop->boundary, 400u);
-  EXPECT_EQ(stop->samples.size(), 800u);
+  EXPECT_NEAR(stop->boundary, 800 + 400 / 2, 40);
+  EXPECT_EQ(stop->samples.size() - stop->boundary, 400u);
+  EXPECT_LE(loudest(stop->samples, 0, stop->boundary - 800), 160);
 }
 
 }  // namespace

@@ -198,9 +198,16 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
     const int sound_end = end_of_sound(samples, left_begin, left_end);
     if (left_end - sound_end >= kLongestTail) boundary = left_end = sound_end;
   }
-  const int from = (left_begin + left_end) / 2;
-  const int to = (right_begin + right_end) / 2;
-  if (to - from < 8) return std::nullopt;
+  int from = (left_begin + left_end) / 2;
+  int to = (right_begin + right_end) / 2;
+  // A stop after a sound is joined in the middle of its closure, where
+  // there is only silence to join, rather than at its release.
+  if (is_stop(pair.second) && boundary < right_begin) to = (boundary + right_begin) / 2;
+  if (is_stop(pair.first) && carrier.left >= 1) {
+    const int closure = end_of_sound(samples, start_of(carrier.left - 1), left_begin);
+    if (left_begin - closure >= kLongestTail) from = (closure + left_begin) / 2;
+  }
+  if (to - from < 8 || boundary <= from) return std::nullopt;
   zorave::mbrola::DiphoneRecording d;
   d.left = pair.first;
   d.right = pair.second;

@@ -240,6 +240,52 @@ void print(const char* who, const Figures& f, bool gaps) {
   std::printf("\n");
 }
 
+// Where each click sits: the time and the phoneme, with the place in it.
+void print_clicks(const std::vector<Phone>& phones, const std::vector<int>& joins,
+                  const std::vector<int>& spikes) {
+  for (int join : joins) {
+    const auto near = std::lower_bound(spikes.begin(), spikes.end(), join - kTolerance);
+    if (near == spikes.end() || *near > join + kTolerance) continue;
+    for (const Phone& p : phones)
+      if (join >= p.start && join < p.end)
+        std::printf("  click at %.3f s, %s at %lld%%\n", static_cast<double>(*near) / kRate,
+                    p.name.c_str(),
+                    static_cast<long long>((*near - p.start) * 100 /
+                                           std::max<int64_t>(p.end - p.start, 1)));
+  }
+}
+
+// The figures of the voice's own rendering of `lines`.
+Figures voice_figures(const db::DiphoneDatabase& database, const std::vector<std::string>& lines,
+                      double threshold, bool verbose, const char* sentence) {
+  const std::vector<Phone> phones = phones_of(lines);
+  const std::vector<short> sound = synthesize(database, lines);
+  std::vector<int> joins;
+  for (const Phone& p : phones)
+    if (p.name != "_") joins.push_back(static_cast<int>((p.start + p.end) / 2));
+  const std::vector<int> spikes =
+      residual_spikes(std::vector<float>(sound.begin(), sound.end()), threshold);
+  Figures f;
+  f.clicks = clicks_at(joins, spikes);
+  f.joins = static_cast<int>(joins.size());
+  f.seconds = static_cast<double>(sound.size()) / kRate;
+  std::string where;
+  f.gaps = zero_gaps(phones, sound, where);
+  for (const Phone& p : phones) f.voiced += voiced(p.name) ? 1 : 0;
+  if (verbose) {
+    std::printf("%s: %d clicks, %d gaps%s\n", sentence, f.clicks, f.gaps, where.c_str());
+    print_clicks(phones, joins, spikes);
+  }
+  return f;
+}
+
+// False, with the reason, when `option` is given and `value` is above it.
+bool within(const ToolOptions& options, const std::string& option, double value, const char* what) {
+  if (options.get(option).empty() || value <= std::atof(options.get(option).c_str())) return true;
+  std::printf("more %s than %s\n", what, options.get(option).c_str());
+  return false;
+}
+
 int run(int argc, char** argv) {
   ToolOptions options{{{"--threshold", "7"}}};
   if (!options.parse(argc, argv, {"--database"}))
@@ -248,7 +294,6 @@ int run(int argc, char** argv) {
         "[--max-gaps N] [--verbose 1]\n"
         "(the voice's data files are those of the settings in ZORAVE_SYSDIR)");
   const double threshold = std::atof(options.get("--threshold").c_str());
-  const bool verbose = !options.get("--verbose").empty();
   db::DiphoneDatabase database;
   std::string error;
   if (!database.load_file(options.get("--database"), error)) return fail(error);
@@ -272,33 +317,8 @@ int run(int argc, char** argv) {
         *files, configuration, *registry, *installation, request,
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }, error);
     if (!lines) return fail(platform::cp1252_to_utf8(error));
-    const std::vector<Phone> phones = phones_of(*lines);
-    const std::vector<short> sound = synthesize(database, *lines);
-    std::vector<float> samples(sound.begin(), sound.end());
-    std::vector<int> joins;
-    for (const Phone& p : phones)
-      if (p.name != "_") joins.push_back(static_cast<int>((p.start + p.end) / 2));
-    const std::vector<int> spikes = residual_spikes(samples, threshold);
-    Figures one;
-    one.clicks = clicks_at(joins, spikes);
-    one.joins = static_cast<int>(joins.size());
-    one.seconds = static_cast<double>(sound.size()) / kRate;
-    std::string where;
-    one.gaps = zero_gaps(phones, sound, where);
-    for (const Phone& p : phones) one.voiced += voiced(p.name) ? 1 : 0;
-    if (verbose) {
-      std::printf("%s: %d clicks, %d gaps%s\n", sentence, one.clicks, one.gaps, where.c_str());
-      for (int join : joins) {
-        const auto near = std::lower_bound(spikes.begin(), spikes.end(), join - kTolerance);
-        if (near == spikes.end() || *near > join + kTolerance) continue;
-        for (const Phone& p : phones)
-          if (join >= p.start && join < p.end)
-            std::printf("  click at %.3f s, %s at %lld%%\n", static_cast<double>(*near) / kRate,
-                        p.name.c_str(),
-                        static_cast<long long>((*near - p.start) * 100 /
-                                               std::max<int64_t>(p.end - p.start, 1)));
-      }
-    }
+    const Figures one =
+        voice_figures(database, *lines, threshold, !options.get("--verbose").empty(), sentence);
     ours.clicks += one.clicks;
     ours.joins += one.joins;
     ours.seconds += one.seconds;
@@ -308,18 +328,9 @@ int run(int argc, char** argv) {
   }
   print("voice", ours, true);
   print("espeak-ng", reference, false);
-  bool passed = true;
-  if (!options.get("--max-clicks").empty() &&
-      ours.per_second() > std::atof(options.get("--max-clicks").c_str())) {
-    std::printf("more clicks than %s per second\n", options.get("--max-clicks").c_str());
-    passed = false;
-  }
-  if (!options.get("--max-gaps").empty() &&
-      ours.gaps > std::atoi(options.get("--max-gaps").c_str())) {
-    std::printf("more digital-zero gaps than %s\n", options.get("--max-gaps").c_str());
-    passed = false;
-  }
-  return passed ? 0 : 1;
+  const bool clicks = within(options, "--max-clicks", ours.per_second(), "clicks per second");
+  const bool gaps = within(options, "--max-gaps", ours.gaps, "digital-zero gaps");
+  return clicks && gaps ? 0 : 1;
 }
 
 }  // namespace

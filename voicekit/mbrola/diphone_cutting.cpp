@@ -72,6 +72,28 @@ int end_of_sound(const std::vector<float>& s, int begin, int end) {
   return std::min(end, last + 1 + kTailKept);
 }
 
+// The release of a stop that begins at `begin`: the first step from sample
+// to sample of at least a third of the largest in [begin, end). A closure is
+// silent or a low voice bar, whose steps are small; the release is a burst.
+int release_of(const std::vector<float>& s, int begin, int end) {
+  const auto step = [&](int k) {
+    return std::fabs(s[static_cast<size_t>(k)] - s[static_cast<size_t>(k - 1)]);
+  };
+  float largest = 0;
+  for (int k = std::max(begin, 1); k < end; ++k) largest = std::max(largest, step(k));
+  for (int k = std::max(begin, 1); k < end; ++k)
+    if (step(k) >= largest / 3) return k;
+  return begin;
+}
+
+// The middle of the closure of a stop whose span is [begin, end) and whose
+// closure starts at `closure` (at `begin`, or earlier where the sound before
+// falls silent first); `otherwise` when there is no closure of 5 ms.
+int closure_middle(const std::vector<float>& s, int closure, int begin, int end, int otherwise) {
+  const int release = release_of(s, begin, end);
+  return release - closure >= kLongestTail ? (closure + release) / 2 : otherwise;
+}
+
 }  // namespace
 
 Carrier carrier_for(const DiphonePair& pair) {
@@ -202,10 +224,11 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
   int to = (right_begin + right_end) / 2;
   // A stop after a sound is joined in the middle of its closure, where
   // there is only silence to join, rather than at its release.
-  if (is_stop(pair.second) && boundary < right_begin) to = (boundary + right_begin) / 2;
+  if (is_stop(pair.second) && carrier.right >= 1)
+    to = closure_middle(samples, boundary, right_begin, right_end, to);
   if (is_stop(pair.first) && carrier.left >= 1) {
     const int closure = end_of_sound(samples, start_of(carrier.left - 1), left_begin);
-    if (left_begin - closure >= kLongestTail) from = (closure + left_begin) / 2;
+    from = closure_middle(samples, std::min(closure, left_begin), left_begin, left_end, from);
   }
   if (to - from < 8 || boundary <= from) return std::nullopt;
   zorave::mbrola::DiphoneRecording d;

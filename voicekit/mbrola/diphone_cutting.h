@@ -45,8 +45,8 @@ std::vector<zorave::mbrola::PitchMark> pitch_marks(const std::vector<float>& sam
 // keeps one and a half periods of the rendering on each side. A first
 // phoneme other than a stop that falls silent before the second begins ends
 // with its sound: the silence goes to the second (the closure of a stop
-// after a vowel). A stop is cut in the middle of its closure, where the
-// rendering has one before it.
+// after a vowel). A stop is cut in the middle of its closure (up to its
+// release), where the closure lasts 5 ms or more.
 std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& pair,
                                                             const Carrier& carrier,
                                                             const std::vector<float>& samples,

@@ -127,6 +127,16 @@ TEST(DiphoneBuilder, AStopIsCutInItsClosure) {
   EXPECT_NEAR(static_cast<double>(vowel->samples.size() - vowel->boundary), 400 / 2, 40);
   EXPECT_LE(loudest(vowel->samples, vowel->boundary, vowel->samples.size()), 160);
 
+  // A voiced stop's closure is a low voice bar up to its release (at the
+  // pulse 320 samples into it).
+  sound = pulses(4000 + 2 * 480, 160);
+  for (int k = 0; k < 320; ++k)
+    sound[static_cast<size_t>(480 + 2400 + k)] = static_cast<float>(600 * std::sin(0.05 * k));
+  const auto voiced = cut_diphone({"a", "g"}, carrier_for({"a", "g"}), sound, marks, 160, 480);
+  ASSERT_TRUE(voiced.has_value());
+  EXPECT_EQ(voiced->boundary, 400u);
+  EXPECT_NEAR(static_cast<double>(voiced->samples.size() - voiced->boundary), 320 / 2, 4);
+
   // A stop first, after the closure that ends the phoneme before it: from
   // the middle of the closure to the middle of the next phoneme.
   sound = pulses(4000 + 2 * 480, 160);

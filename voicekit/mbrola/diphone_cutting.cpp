@@ -222,8 +222,9 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
   }
   int from = (left_begin + left_end) / 2;
   int to = (right_begin + right_end) / 2;
-  // A stop after a sound is joined in the middle of its closure, where
-  // there is only silence to join, rather than at its release.
+  // A stop is joined in the middle of its closure (silence, or the voice
+  // bar of a voiced stop), where there is little to join, rather than at its
+  // release; in a stop first, the closure is where the sound before it ends.
   if (is_stop(pair.second) && carrier.right >= 1)
     to = closure_middle(samples, boundary, right_begin, right_end, to);
   if (is_stop(pair.first) && carrier.left >= 1) {

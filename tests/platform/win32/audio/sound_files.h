@@ -28,6 +28,12 @@ inline std::string sound_directory() {
   return directory != nullptr ? directory : "";
 }
 
+// Whether the system has been left without a sound device.
+inline bool without_sound_device() {
+  const char* missing = std::getenv("ZORAVE_NO_SOUND_DEVICE");
+  return missing != nullptr && std::string(missing) == "1";
+}
+
 // Removes the sound files of earlier tests.
 inline void remove_sound_files() {
   std::error_code ignored;

@@ -36,7 +36,7 @@ std::string everything_heard() {
 class Win32ToneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testing::sound_directory().empty()) {
+    if (testing::sound_directory().empty() || testing::without_sound_device()) {
       GTEST_SKIP() << "runs through scripts/wine-sound-to-files";
     }
     testing::remove_sound_files();

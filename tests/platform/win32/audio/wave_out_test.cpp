@@ -34,7 +34,7 @@ std::string name_of(const WaveFormat& format) {
 class Win32WaveOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testing::sound_directory().empty()) {
+    if (testing::sound_directory().empty() || testing::without_sound_device()) {
       GTEST_SKIP() << "runs through scripts/wine-sound-to-files";
     }
     testing::remove_sound_files();
@@ -186,6 +186,25 @@ TEST_F(Win32WaveOutTest, TheConsoleWindowTakesTheNotificationsWhileItExists) {
   }
   EXPECT_EQ(console.hooks_.count(MM_WOM_DONE), 0u);
   EXPECT_EQ(heard(name_of(format)).size(), 2u);
+}
+
+// Only with the system's sound device missing (ZORAVE_NO_SOUND_DEVICE=1).
+TEST(Win32WaveOutWithoutDevice, TheFirstFailureIsToldOnceWithTheSystemsText) {
+  if (!testing::without_sound_device()) GTEST_SKIP() << "needs ZORAVE_NO_SOUND_DEVICE=1";
+  Win32EventQueue events;
+  Win32WaveOut device(events, nullptr);
+  std::vector<std::string> reports;
+  device.on_first_failure([&](std::string_view reason) { reports.emplace_back(reason); });
+  const int first = device.open({11025, 8, 1});
+  EXPECT_NE(first, result::kOk);
+  EXPECT_NE(first, result::kAlreadyInUse);
+  EXPECT_FALSE(device.is_open());
+  EXPECT_NE(device.open({22050, 16, 1}), result::kOk);
+  ASSERT_EQ(reports.size(), 1u);
+  // The system's own words, not a number.
+  EXPECT_GT(reports[0].size(), 10u) << reports[0];
+  EXPECT_EQ(reports[0].find("error "), std::string::npos) << reports[0];
+  EXPECT_EQ(device.write(reinterpret_cast<const uint8_t*>("abcd"), 4, 1), result::kInvalidHandle);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ class Win32WaveOutTest : public ::testing::Test {
 };
 
 TEST_F(Win32WaveOutTest, EachFormatIsPlayedAsGivenAndTheBuffersComeBackInOrder) {
-  const WaveFormat formats[] = {{11025, 8, 1}, {16000, 16, 1}, {22050, 16, 2}, {44100, 8, 2}};
+  // 16537: quick playback's rate for 11025.
+  const WaveFormat formats[] = {
+      {11025, 8, 1}, {16537, 8, 1}, {16000, 16, 1}, {22050, 16, 2}, {44100, 8, 2}};
   for (const WaveFormat& format : formats) {
     SCOPED_TRACE(name_of(format));
     // Whole frames of every format; the last one a short buffer.

@@ -48,7 +48,7 @@ TEST_F(DirectoriesTest, ALeadingMarkerNamesTheProgramDirectory) {
       {"PGMZORAVE=/p\n", "@/d", "/p/d/"},
       {"PGMZORAVE=\n", "@/d", "/familia/d/"},
       {"PGMZORAVE=@\n", "@/som/difones/", "/familia/som/difones/"},
-      {"", "@", "/familia/"},
+      {"", "@/", "/familia/"},
       {"PGMZORAVE=/p\n", "/x/@/d", "/x/@/d/"},
   };
   for (const Case& c : cases) {

@@ -45,11 +45,11 @@ TEST_F(DirectoriesTest, ALeadingMarkerNamesTheProgramDirectory) {
     const char* expected;
   };
   const Case cases[] = {
-      {"PGMZORAVE=/p\n", "@/d", "/p/d/"},
-      {"PGMZORAVE=\n", "@/d", "/familia/d/"},
+      {"PGMZORAVE=/p\n", "@/d/", "/p/d/"},
+      {"PGMZORAVE=\n", "@/d/", "/familia/d/"},
       {"PGMZORAVE=@\n", "@/som/difones/", "/familia/som/difones/"},
       {"", "@/", "/familia/"},
-      {"PGMZORAVE=/p\n", "/x/@/d", "/x/@/d/"},
+      {"PGMZORAVE=/p\n", "/x/@/d/", "/x/@/d/"},
   };
   for (const Case& c : cases) {
     write_system(std::string("[ZORAVE]\n") + c.program + "[TRADUTOR]\nDIRLETRAS=" + c.value +

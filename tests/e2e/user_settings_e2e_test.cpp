@@ -83,13 +83,16 @@ TEST(UserSettingsEndToEnd, AFileNamingAnInstallationThatMovedIsRepairedAndThePro
   const std::string old = dir / "antes/share/zorave";
   const std::string outbox = dir.make_directory("home/.local/share/zorave/saida");
   std::string made = read_file(family_directory() + "/ZORAVE.INI.modelo");
+  ASSERT_NE(made.find("{SAIDA}"), std::string::npos) << "no template in " << family_directory();
   for (size_t at = made.find("=@"); at != std::string::npos; at = made.find("=@", at)) {
     made.replace(at + 1, 1, old);
   }
   made.replace(made.find("{SAIDA}"), 7, outbox);
   // The user's own values, which stay.
   const std::string sender = "\nNOMEUSUARIO=Ana Lima\nENDERUSUARIO=ana@exemplo.br\n";
-  made.replace(made.find("\nNOMEUSUARIO=\nENDERUSUARIO=\n"), 28, sender);
+  const size_t no_sender = made.find("\nNOMEUSUARIO=\nENDERUSUARIO=\n");
+  ASSERT_NE(no_sender, std::string::npos);
+  made.replace(no_sender, 28, sender);
   const std::string settings = dir.write("home/.config/zorave/ZORAVE.INI", made);
   const std::string errors = dir / "errors.txt";
   ASSERT_EQ(

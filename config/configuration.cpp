@@ -14,8 +14,11 @@ constexpr const char* kProgramDirectoryKey = "PGMZORAVE";
 }  // namespace
 
 Configuration::Configuration(platform::Profile& profile, platform::FileSystem& files,
-                             std::string start_directory)
-    : profile_(profile), files_(files), start_directory_(std::move(start_directory)) {}
+                             std::string start_directory, std::string installed_program_directory)
+    : profile_(profile),
+      files_(files),
+      start_directory_(std::move(start_directory)),
+      installed_program_directory_(std::move(installed_program_directory)) {}
 
 const std::string& Configuration::start_directory() const {
   return start_directory_;
@@ -60,8 +63,11 @@ std::string Configuration::lookup(const std::string& section, const std::string&
 
 std::string Configuration::program_directory(const std::string& file) {
   std::string directory = profile_.get_string(kFamilySection, kProgramDirectoryKey, "", file);
-  if (directory.empty() || directory.front() == '@') return start_directory_;
-  return directory;
+  if (!directory.empty() && directory.front() != '@') return directory;
+  if (file == kSettingsFileName && !installed_program_directory_.empty()) {
+    return installed_program_directory_;
+  }
+  return start_directory_;
 }
 
 // A leading "@" and every "@/" stand for the program directory. The scan only
@@ -85,6 +91,11 @@ std::string Configuration::expand_markers(std::string value, const std::string& 
     scan_from = insert_at(at);
   }
   return value;
+}
+
+std::string installed_program_directory(platform::Installation& installation) {
+  if (installation.user_settings_directory().empty()) return std::string();
+  return installation.family_directory();
 }
 
 std::string start_directory_from(std::string current_directory) {

@@ -83,6 +83,23 @@ TEST_F(LookupTest, ProgramDirectoryFallsBackToTheStartDirectory) {
   }
 }
 
+// The user's own file names no installation: where it names none, the
+// program directory is the installation's family directory, found from the
+// program's place. The start directory's copy keeps the start directory, and
+// a directory the file names still wins.
+TEST_F(LookupTest, TheUsersOwnFileFallsBackToTheInstallation) {
+  Configuration own(*profile_, files_, start_, "/usr/share/zorave");
+  for (const char* program : {"PGMZORAVE=\n", "PGMZORAVE=@\n", ""}) {
+    write_system(std::string("[ZORAVE]\n") + program + "[REMALOT]\nDIRREMALOT=@/remalot\n");
+    EXPECT_EQ(own.lookup("REMALOT", "DIRREMALOT"), "/usr/share/zorave/remalot") << program;
+  }
+  write_system("[ZORAVE]\nPGMZORAVE=/minha\nSONS=@/som\n");
+  EXPECT_EQ(own.lookup("", "SONS"), "/minha/som");
+  std::filesystem::remove(system_ + "/" + kSettingsFileName);
+  write_start("[ZORAVE]\nSONS=@/som\n");
+  EXPECT_EQ(own.lookup("", "SONS"), start_ + "/som");
+}
+
 TEST_F(LookupTest, MarkersInsideTheProgramDirectoryAreLeftAlone) {
   write_system("[ZORAVE]\nPGMZORAVE=/p@/q@\nA=@/x\nB=a;@/b;@/c\nC=@@/d\n");
   EXPECT_EQ(lookup("", "A"), "/p@/q@/x");

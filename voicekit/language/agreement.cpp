@@ -44,6 +44,7 @@
 #include "synth/rules.h"
 #include "synth/translator.h"
 #include "text/characters.h"
+#include "voicekit/running_text.h"
 
 extern char** environ;
 
@@ -532,70 +533,6 @@ std::vector<std::string> sample_words(const std::string& path, size_t count) {
   return sample;
 }
 
-// The contents of a text file, uncompressed by gzip when its name ends in
-// ".gz"; null when it cannot be read.
-std::optional<std::string> read_text(const std::string& path, std::string& error) {
-  if (path.ends_with(".gz")) return Filter::run({"gzip", "-dc", path}, "", error);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The words of a text: runs of letters (accented ones included), in lower
-// case.
-std::vector<std::string> words_of(const std::string& cp1252_text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 0; i <= cp1252_text.size(); ++i) {
-    if (i < cp1252_text.size() && text::is_latin_letter(cp1252_text[i])) {
-      word += text::fold_case_cp1252(cp1252_text[i]);
-      continue;
-    }
-    if (!word.empty()) words.push_back(word);
-    word.clear();
-  }
-  return words;
-}
-
-// A paragraph with more English than Portuguese function words is English
-// (the running text quotes English messages and manuals) and is left out.
-bool is_english(const std::vector<std::string>& words) {
-  static const std::vector<std::string_view> english = {"the",  "and",  "is",   "of",  "for",
-                                                        "with", "this", "that", "are", "you"};
-  static const std::vector<std::string_view> portuguese = {"de", "que", "para", "um",  "uma",
-                                                           "do", "da",  "em",   "com", "os"};
-  int score = 0;
-  for (const std::string& w : words) {
-    if (std::find(english.begin(), english.end(), w) != english.end()) ++score;
-    if (std::find(portuguese.begin(), portuguese.end(), w) != portuguese.end()) --score;
-  }
-  return score > 0;
-}
-
-// The words of the Portuguese paragraphs of a running text, with the number
-// of times each occurs. Words of one letter are left out: read alone,
-// espeak-ng gives the letter's name, not the article or conjunction.
-std::map<std::string, size_t> word_counts(const std::string& utf8_text) {
-  const std::string text = platform::utf8_to_cp1252(utf8_text);
-  std::map<std::string, size_t> counts;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\n\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::vector<std::string> words = words_of(text.substr(start, end - start));
-    if (!is_english(words)) {
-      for (const std::string& w : words) {
-        if (w.size() > 1) ++counts[platform::cp1252_to_utf8(w)];
-      }
-    }
-    start = end + 2;
-  }
-  return counts;
-}
-
 // A word of two or more vowels with none of them stressed: the
 // concatenation would play it all shortened.
 bool without_stress(const Phonemes& phonemes) {
@@ -962,12 +899,12 @@ int run(const Options& options) {
   }
   if (!options.running_text.empty()) {
     std::string error;
-    const auto text = read_text(options.running_text, error);
+    const auto text = read_running_text(options.running_text, error);
     if (!text) {
       std::fprintf(stderr, "agreement: %s: %s\n", options.running_text.c_str(), error.c_str());
       return 1;
     }
-    const std::map<std::string, size_t> counts = word_counts(*text);
+    const std::map<std::string, size_t> counts = count_words(running_words(*text));
     std::vector<std::string> types_list;
     for (const auto& entry : counts) types_list.push_back(entry.first);
     auto text_results = compare_words(translator, types_list, counts);

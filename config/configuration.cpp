@@ -70,9 +70,10 @@ std::string Configuration::program_directory(const std::string& file) {
   return start_directory_;
 }
 
-// A leading "@" and every "@/" stand for the program directory. The scan only
-// looks at text after each inserted directory, so markers inside the program
-// directory itself stay as they are and the expansion always ends.
+// A leading "@" and every "@" before a path separator ("@/", and "@\" where
+// the backslash separates too) stand for the program directory. The scan
+// only looks at text after each inserted directory, so markers inside the
+// program directory itself stay as they are and the expansion always ends.
 std::string Configuration::expand_markers(std::string value, const std::string& file) {
   std::string directory;
   bool directory_read = false;
@@ -86,9 +87,10 @@ std::string Configuration::expand_markers(std::string value, const std::string& 
   };
   size_t scan_from = 0;
   if (value.starts_with('@')) scan_from = insert_at(0);
-  for (size_t at = value.find("@/", scan_from); at != std::string::npos;
-       at = value.find("@/", scan_from)) {
-    scan_from = insert_at(at);
+  for (size_t at = value.find('@', scan_from); at != std::string::npos;
+       at = value.find('@', scan_from)) {
+    const bool marker = at + 1 < value.size() && platform::is_path_separator(value[at + 1]);
+    scan_from = marker ? insert_at(at) : at + 1;
   }
   return value;
 }

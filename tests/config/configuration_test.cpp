@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
 #include "tests/support/temp_dir.h"
@@ -66,6 +67,10 @@ TEST_F(LookupTest, MarkersExpandToTheProgramDirectory) {
     write_system(std::string("[ZORAVE]\nPGMZORAVE=/opt/quorel\n[SOM]\nDIR=") + c.value + "\n");
     EXPECT_EQ(lookup("SOM", "DIR"), c.expected) << c.value;
   }
+  // "@\" is a marker where the backslash separates paths, text elsewhere.
+  write_system("[ZORAVE]\nPGMZORAVE=/opt/quorel\n[SOM]\nDIR=d:\\x;@\\y\n");
+  EXPECT_EQ(lookup("SOM", "DIR"),
+            platform::is_path_separator('\\') ? "d:\\x;/opt/quorel\\y" : "d:\\x;@\\y");
 }
 
 TEST_F(LookupTest, EmptySectionReadsTheFamilySection) {

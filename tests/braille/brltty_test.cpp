@@ -138,7 +138,8 @@ class Panes {
 class BrlttyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!on_path("brltty") || !on_path("tmux")) GTEST_SKIP() << "brltty (or tmux) is not installed";
+    if (!on_path("brltty")) GTEST_SKIP() << "brltty is not installed";
+    ASSERT_TRUE(on_path("tmux"));
     ASSERT_TRUE(panes_.started());
     terminal_ = panes_.terminal_of("display");
     ASSERT_FALSE(terminal_.empty());
@@ -146,8 +147,9 @@ class BrlttyTest : public ::testing::Test {
   }
   void TearDown() override { stop_brltty(); }
 
-  // BrlAPI's port of this test: 4101 plus the offset.
-  std::string host() const { return "127.0.0.1:" + std::to_string(kOffset); }
+  // BrlAPI's port of this test, 4101 plus the offset: one of its own, so
+  // that runs of several build trees at once do not meet.
+  std::string host() const { return "127.0.0.1:" + std::to_string(offset_); }
 
   void start_brltty() {
     brltty_ = start({"brltty",
@@ -202,7 +204,7 @@ class BrlttyTest : public ::testing::Test {
     return wait_until([&] { return panes_.display() == drawn; });
   }
 
-  static constexpr int kOffset = 61;
+  const int offset_ = 61 + static_cast<int>(getpid() % 400);
   TempDir dir_;
   Panes panes_{dir_};
   std::string terminal_;

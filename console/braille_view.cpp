@@ -38,10 +38,13 @@ void BrailleView::on_queue_empty() {
 }
 
 bool BrailleView::before_wait() {
+  // Only keys queued here end the wait: a wait that goes on while keys are
+  // queued (for a sound that plays to its end) must still wait.
+  const int queued = console_.key_queue().count();
   on_queue_empty();
-  const bool queued = feed_route() || !console_.key_queue().empty();
+  const bool fed = feed_route();
   show();
-  return queued;
+  return fed || console_.key_queue().count() > queued;
 }
 
 bool BrailleView::due() {

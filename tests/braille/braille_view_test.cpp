@@ -337,6 +337,24 @@ TEST(BrailleView, TheBrailleKeyboardTypesTheConsolesCells) {
   }
 }
 
+// A wait that goes on while keys are queued (a sound that plays to its
+// end) waits for its message as it does without a display.
+TEST(BrailleView, AWaitWithKeysQueuedStillWaitsForItsMessage) {
+  OnDisplay s;
+  s.console.key_queue().push('a');
+  s.platform_.clock().schedule_after(100, [&s] {
+    platform::Message done;
+    done.type = platform::MessageType::WaveDone;
+    s.platform_.events().post(done);
+  });
+  const uint64_t start = s.platform_.clock().elapsed_ms();
+  s.platform.events.wait();
+  EXPECT_EQ(s.platform_.clock().elapsed_ms(), start + 100);
+  platform::Message next;
+  ASSERT_TRUE(s.platform.events.peek(next));
+  EXPECT_EQ(next.type, platform::MessageType::WaveDone);
+}
+
 TEST(BrailleView, ADisplayThatWentAwayIsTriedAgainEveryFiveSecondsAndShownAnew) {
   OnDisplay s;
   s.console.write("um");

@@ -13,6 +13,7 @@
 #include <brlapi.h>
 
 #include "platform/encoding.h"
+#include "platform/posix/held_pipe_signal.h"
 
 namespace zorave::platform {
 namespace {
@@ -30,33 +31,6 @@ void BRLAPI_STDCALL on_brlapi_exception(brlapi_handle_t* handle, int, brlapi_pac
     display->on_exception();
   }
 }
-
-// Writing to a server that has gone must not end this program: SIGPIPE is
-// held back on this thread while BrlAPI writes, and one raised meanwhile is
-// taken away before it is let through again.
-class HeldPipeSignal {
- public:
-  HeldPipeSignal() {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous_);
-  }
-  ~HeldPipeSignal() {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    const timespec none{0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &none) == SIGPIPE) {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  HeldPipeSignal(const HeldPipeSignal&) = delete;
-  HeldPipeSignal& operator=(const HeldPipeSignal&) = delete;
-
- private:
-  sigset_t previous_{};
-};
 
 // Every code of a command block, whatever its argument and flags.
 brlapi_range_t block(brlapi_keyCode_t command_block) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/held_pipe_signal.h"
+
 extern char** environ;
 
 namespace zorave::platform {
@@ -43,36 +45,9 @@ class Pipe {
   bool ok_ = false;
 };
 
-// Writing to a program that no longer reads must not end this one: SIGPIPE
-// is held back on this thread while the input is written, and one raised
-// meanwhile is taken away before it is let through again.
-class HeldBrokenPipe {
- public:
-  HeldBrokenPipe() {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous_);
-  }
-  ~HeldBrokenPipe() {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    const timespec none{0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &none) == SIGPIPE) {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  HeldBrokenPipe(const HeldBrokenPipe&) = delete;
-  HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
-
- private:
-  sigset_t previous_{};
-};
-
 // Feeds the input and gathers the output until the program closes its end.
 void exchange(Pipe& to_child, Pipe& from_child, std::string_view input, std::string& output) {
-  HeldBrokenPipe held;
+  HeldPipeSignal held;
   ::fcntl(to_child.write_end(), F_SETFL, O_NONBLOCK);
   if (input.empty()) to_child.close_write();
   char buffer[16384];

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/drivers/window_drivers.h"
 #include "app/program.h"
 #include "app/remalot.h"
 #include "app/usage.h"
@@ -10,14 +11,15 @@
 
 namespace {
 
+// The shorthand for the text terminal, where the platform has one.
+constexpr char kTerminalForm[] = "       remalot --terminal [--sound-log FILE]\n";
+constexpr char kTerminalOption[] = "  --terminal        --window=terminal\n";
 constexpr char kUsageForms[] =
-    "       remalot --terminal [--sound-log FILE]\n"
     "       remalot --headless [--keys FILE] [--screen-out FILE] [--audio-out FILE.wav]\n"
     "               [--sound-log FILE]\n"
     "Asks for a list of people, a text file and a subject, and writes one letter\n"
     "per person into the outbox of the mail program.\n";
 constexpr char kUsageOptions[] =
-    "  --terminal        --window=terminal\n"
     "  --headless        --window=virtual --audio=virtual\n"
     "  --keys FILE       the key script typed on the virtual window\n"
     "  --screen-out FILE the screen at the end, one row a line\n"
@@ -30,8 +32,11 @@ constexpr char kUsageOptions[] =
 std::string usage_text() {
   std::vector<std::string> first = zorave::app::driver_synopsis();
   first.push_back("[--sound-log FILE]");
-  return zorave::app::wrapped_lines("usage: remalot ", first) + kUsageForms +
-         zorave::app::driver_help() + kUsageOptions + zorave::app::version_help("remalot") + "\n";
+  const bool terminal =
+      zorave::app::find_driver(zorave::app::window_drivers(), "terminal") != nullptr;
+  return zorave::app::wrapped_lines("usage: remalot ", first) + (terminal ? kTerminalForm : "") +
+         kUsageForms + zorave::app::driver_help() + (terminal ? kTerminalOption : "") +
+         kUsageOptions + zorave::app::version_help("remalot") + "\n";
 }
 
 }  // namespace

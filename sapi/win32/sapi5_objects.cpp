@@ -6,6 +6,10 @@
 #include <windows.h>
 #include <sapi.h>
 // clang-format on
+#include <ocidl.h>
+
+#include <atomic>
+#include <memory>
 
 #include "platform/speech/voice5.h"
 #include "sapi/win32/system_objects.h"
@@ -88,10 +92,88 @@ class CompleteHandle final : public speech::SpeakCompleteHandle {
   HANDLE handle_ = nullptr;
 };
 
+// Receives the voice's events, which nothing here acts on.
+class EventReceiver final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (!::IsEqualGUID(id, IID_IUnknown) && !::IsEqualGUID(id, IID_IDispatch) &&
+        !::IsEqualGUID(id, kEvents)) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return S_OK;
+  }
+
+ private:
+  inline static const GUID kEvents = to_system_guid(speech::sapi5::kVoiceEvents);
+  std::atomic<ULONG> count_{1};
+};
+
+// The voice's events connected to a receiver while the voice lives. A voice
+// that offers no connection sends none, which changes nothing here.
+class EventConnection {
+ public:
+  explicit EventConnection(IUnknown* voice) {
+    IConnectionPointContainer* container = nullptr;
+    if (FAILED(voice->QueryInterface(IID_IConnectionPointContainer,
+                                     reinterpret_cast<void**>(&container)))) {
+      return;
+    }
+    const GUID events = to_system_guid(speech::sapi5::kVoiceEvents);
+    if (FAILED(container->FindConnectionPoint(events, &point_))) point_ = nullptr;
+    container->Release();
+    if (point_ == nullptr) return;
+    auto* receiver = new EventReceiver();
+    if (FAILED(point_->Advise(receiver, &cookie_))) {
+      point_->Release();
+      point_ = nullptr;
+    }
+    receiver->Release();
+  }
+  ~EventConnection() {
+    if (point_ == nullptr) return;
+    point_->Unadvise(cookie_);
+    point_->Release();
+  }
+  EventConnection(const EventConnection&) = delete;
+  EventConnection& operator=(const EventConnection&) = delete;
+
+ private:
+  IConnectionPoint* point_ = nullptr;
+  DWORD cookie_ = 0;
+};
+
 class SystemVoice final : public speech::RefCounted<speech::SpeechVoice> {
  public:
-  SystemVoice(ISpeechVoice* voice, Notes notes) : voice_(voice), notes_(std::move(notes)) {}
-  ~SystemVoice() override { voice_->Release(); }
+  SystemVoice(ISpeechVoice* voice, Notes notes)
+      : voice_(voice),
+        notes_(std::move(notes)),
+        events_(std::make_unique<EventConnection>(voice)) {}
+  ~SystemVoice() override {
+    events_.reset();
+    voice_->Release();
+  }
 
   Result set_event_interests(int32_t interests) override {
     return notes_->check("ISpeechVoice.EventInterests",
@@ -157,6 +239,7 @@ class SystemVoice final : public speech::RefCounted<speech::SpeechVoice> {
  private:
   ISpeechVoice* voice_;
   Notes notes_;
+  std::unique_ptr<EventConnection> events_;
   CompleteHandle complete_;
 };
 

@@ -4,6 +4,11 @@
 // SAPI 4 back-end's calls through the component system to an engine this
 // test registers in the process's class table, which calls the back-end's
 // notification objects back as the system's objects.
+// clang-format off
+#include <windows.h>
+#include <sapi.h>
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,6 +106,42 @@ class FakeAttributes final : public Fake<sapi::win32::ITTSAttributesA> {
   WORD pitch = 100;
   DWORD speed = 150;
 };
+
+// The voices of the machine are tokens of the registry's voice category;
+// the SAPI 5 voice list is those tokens, where the voice object can list
+// them (Wine's answers "not implemented", and the list is empty).
+TEST(SystemSapi, TheVoiceListIsTheRegistrysVoiceTokens) {
+  const Apartment apartment = std::make_shared<const platform::Win32Components>();
+  ISpObjectTokenCategory* category = nullptr;
+  ASSERT_EQ(
+      ::CoCreateInstance(__uuidof(SpObjectTokenCategory), nullptr, CLSCTX_ALL,
+                         __uuidof(ISpObjectTokenCategory), reinterpret_cast<void**>(&category)),
+      S_OK);
+  ASSERT_EQ(category->SetId(SPCAT_VOICES, FALSE), S_OK);
+  IEnumSpObjectTokens* tokens = nullptr;
+  ASSERT_EQ(category->EnumTokens(nullptr, nullptr, &tokens), S_OK);
+  ULONG count = 0;
+  ASSERT_EQ(tokens->GetCount(&count), S_OK);
+  for (ULONG k = 0; k < count; ++k) {
+    ISpObjectToken* token = nullptr;
+    ASSERT_EQ(tokens->Item(k, &token), S_OK);
+    wchar_t* id = nullptr;
+    EXPECT_EQ(token->GetId(&id), S_OK);
+    std::printf("voice token %s\n", sapi::win32::narrow(id).c_str());
+    ::CoTaskMemFree(id);
+    token->Release();
+  }
+  tokens->Release();
+  category->Release();
+
+  testing::VirtualFamily family{testing::FamilySetup{}};
+  auto engine = sapi::win32::make_system_sapi5(apartment, sapi::kSpeechLib, family->platform(),
+                                               family->console());
+  const std::vector<std::string> voices = engine->voices();
+  if (!voices.empty()) {
+    EXPECT_EQ(voices.size(), count);
+  }
+}
 
 const GUID kNotifySink = to_system_guid(speech::sapi4::kNotifySinkInterface);
 const GUID kBufNotifySink = to_system_guid(speech::sapi4::kBufNotifySinkInterface);

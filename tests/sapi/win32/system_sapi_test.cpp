@@ -35,6 +35,12 @@ using testing::RegisteredClass;
 
 using Apartment = sapi::win32::Apartment;
 
+// What a window of the thread would dispatch, the apartment's own among it.
+void dispatch_thread_messages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+}
+
 // Each kind of SAPI engine of the machine either opens, speaks and ends its
 // speech, or does not open and says why; nothing waits for ever. (Without
 // engines, as under plain Wine, every kind says why.)
@@ -66,7 +72,13 @@ TEST(SystemSapi, EachKindOpensAndSpeaksOrSaysWhyItCannot) {
       continue;
     }
     engine.speak("Bom dia.");
-    for (int step = 0; step < 1500 && engine.busy(false); ++step) host.pumped_delay(20);
+    // A real engine speaks in real time, and may tell the apartment through
+    // its window messages: up to half a minute of both.
+    for (int step = 0; step < 1500 && engine.busy(false); ++step) {
+      host.pumped_delay(20);
+      dispatch_thread_messages();
+      ::Sleep(20);
+    }
     EXPECT_FALSE(engine.busy(false)) << kind.name;
     engine.close();
   }

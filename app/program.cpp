@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/platform_builder.h"
 #include "app/usage.h"
+#include "console/braille_view.h"
+#include "platform/braille_events.h"
 
 namespace zorave::app {
 namespace {
@@ -69,15 +72,43 @@ class EndFiles {
   std::vector<File> files_;
 };
 
+// The console shown on a braille display: the family's waits watch the
+// display too, and the view follows the console.
+class BrailleShown {
+ public:
+  BrailleShown(platform::Platform& platform, platform::BrailleDisplay& display)
+      : display_(display), events_(platform.events, display) {}
+  ~BrailleShown() { events_.set_watcher(nullptr); }
+  BrailleShown(const BrailleShown&) = delete;
+  BrailleShown& operator=(const BrailleShown&) = delete;
+
+  platform::EventQueue& events() { return events_; }
+  void follow(console::Console& console, platform::Clock& clock) {
+    view_.emplace(console, display_, clock);
+    events_.set_watcher(&*view_);
+  }
+
+ private:
+  platform::BrailleDisplay& display_;
+  platform::BrailleEvents events_;
+  std::optional<console::BrailleView> view_;
+};
+
 int run_family(const std::string& name, platform::Platform& platform,
-               platform::speech::Synthesis engine_synthesis, const CommandLine& line,
-               const Body& body) {
+               platform::BrailleDisplay* display, platform::speech::Synthesis engine_synthesis,
+               const CommandLine& line, const Body& body) {
+  std::optional<BrailleShown> braille;
+  if (display != nullptr) braille.emplace(platform, *display);
+  platform::Platform used =
+      braille ? platform::with_service<platform::EventQueue>(platform, braille->events())
+              : platform;
   FamilyOptions options;
   options.sound_log = line.sound_log;
   options.engine_synthesis = engine_synthesis;
-  Family family(platform, std::move(options));
+  Family family(used, std::move(options));
   if (family.sound_log_failed())
     return refuse(name, "cannot write the sound log " + line.sound_log);
+  if (braille) braille->follow(family.console(), platform.clock);
   body(family, line);
   platform.process.end_program(0);
   return 0;
@@ -89,11 +120,13 @@ int run_built(const std::string& name, BuiltPlatform& built, const ProgramSetup&
               const CommandLine& line, const Body& body) {
   platform::Platform& chosen = built.platform();
   const platform::speech::Synthesis synthesis = built.engine_synthesis();
-  if (setup.device_watch == nullptr) return run_family(name, chosen, synthesis, line, body);
+  if (setup.device_watch == nullptr) {
+    return run_family(name, chosen, built.braille(), synthesis, line, body);
+  }
   setup.device_watch->attach(chosen.wave_out);
   platform::Platform watched =
       platform::with_service<platform::WaveOut>(chosen, *setup.device_watch);
-  return run_family(name, watched, synthesis, line, body);
+  return run_family(name, watched, built.braille(), synthesis, line, body);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "config/configuration.h"
 #include "platform/encoding.h"
 #include "platform/host.h"
+#include "platform/posix/private_profile.h"
+#include "platform/posix/profile_writer.h"
 
 namespace zorave::app {
 namespace {
@@ -58,13 +61,117 @@ std::string make_settings(const UserSettingsPlaces& places, platform::FileSystem
     if (!failure.empty()) return cp1252_to_utf8(failure);
   }
   if (!write_settings(files, places.settings_directory,
-                      filled_settings_template(text, places.family_directory, places.outbox))) {
+                      filled_settings_template(text, places.outbox))) {
     return std::string("cannot write it: ") + std::strerror(errno);
   }
   return "";
 }
 
+// A key as the reader finds it: the first of its name in the first section
+// of its name (later ones are never read, and stay as they are).
+struct SettingsKey {
+  std::string section;
+  std::string key;
+};
+
+bool named_in(const std::vector<std::string>& names, std::string_view name) {
+  for (const std::string& seen : names) {
+    if (platform::same_profile_name(seen, name)) return true;
+  }
+  return false;
+}
+
+std::vector<SettingsKey> keys_read(const std::string& content) {
+  std::vector<SettingsKey> keys;
+  std::vector<std::string> sections;
+  std::vector<std::string> section_keys;
+  bool counted = false;  // inside the first section of its name
+  std::string section;
+  for (size_t begin = 0; begin < content.size();) {
+    size_t end = content.find('\n', begin);
+    if (end == std::string::npos) end = content.size();
+    std::string_view line(content.data() + begin, end - begin);
+    begin = end + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const platform::ProfileLine parsed = platform::parse_profile_line(line);
+    if (parsed.kind == platform::ProfileLine::Kind::kSection) {
+      counted = !named_in(sections, parsed.name);
+      section = parsed.name;
+      sections.push_back(section);
+      section_keys.clear();
+    } else if (parsed.kind == platform::ProfileLine::Kind::kKey && counted &&
+               !named_in(section_keys, parsed.name)) {
+      section_keys.emplace_back(parsed.name);
+      keys.push_back({section, std::string(parsed.name)});
+    }
+  }
+  return keys;
+}
+
+// The value of the same place below "@" when `value` names `old_directory`
+// or a place in it; "" when it names neither.
+std::string below_marker(const std::string& value, const std::string& old_directory) {
+  std::string directory = old_directory;
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  if (value == old_directory || value == directory) return "@";
+  if (value.size() > directory.size() && value.starts_with(directory) &&
+      value[directory.size()] == '/') {
+    return "@" + value.substr(directory.size());
+  }
+  return "";
+}
+
+constexpr const char* kFamilySection = "ZORAVE";
+constexpr const char* kProgramDirectoryKey = "PGMZORAVE";
+
+// Repairs the user's file at `path` (UTF-8) when its program directory
+// names a family that is gone. Each value is rewritten on its own, the file
+// replaced whole each time (never lost on a failed write), and the program
+// directory last, so that a repair cut short is taken up again at the next
+// start.
+std::string repair_settings(const std::string& path, platform::FileSystem& files) {
+  const std::string file = utf8_to_cp1252(path);
+  platform::PrivateProfile profile{std::string()};
+  const std::string old_directory =
+      profile.get_string(kFamilySection, kProgramDirectoryKey, "", file);
+  if (old_directory.empty() || old_directory.front() == '@' || holds_family(files, old_directory)) {
+    return "";
+  }
+  const std::optional<std::string> content = platform::read_settings_file(file);
+  if (!content) return "";
+  std::vector<std::pair<SettingsKey, std::string>> changes;
+  for (SettingsKey& entry : keys_read(*content)) {
+    if (platform::same_profile_name(entry.section, kFamilySection) &&
+        platform::same_profile_name(entry.key, kProgramDirectoryKey)) {
+      continue;
+    }
+    std::string value =
+        below_marker(profile.get_string(entry.section, entry.key, "", file), old_directory);
+    if (!value.empty()) changes.emplace_back(std::move(entry), std::move(value));
+  }
+  changes.push_back({{kFamilySection, kProgramDirectoryKey}, "@"});
+  const std::string gone = "the settings file " + path + " names an installation that is gone (" +
+                           cp1252_to_utf8(old_directory) + ")";
+  platform::ProfileWriter writer;
+  for (const auto& [entry, value] : changes) {
+    const platform::ProfileWriteError error =
+        writer.write_string(entry.section, entry.key, value, file);
+    if (error != platform::ProfileWriteError::kNone) {
+      const std::string reason = error == platform::ProfileWriteError::kFile
+                                     ? writer.failure()
+                                     : "cannot write " + cp1252_to_utf8(entry.key);
+      return gone + " and cannot be repaired: " + reason;
+    }
+  }
+  return gone + ": repaired, its places now follow the installation the program runs from";
+}
+
 }  // namespace
+
+bool holds_family(platform::FileSystem& files, const std::string& directory) {
+  return files.file_exists(directory + "/" + utf8_to_cp1252(kSettingsTemplateName)) ||
+         files.can_enter_directory(directory + "/som/letras");
+}
 
 UserSettingsPlaces user_settings_places(platform::Installation& installation) {
   const std::string settings = installation.user_settings_directory();
@@ -74,14 +181,10 @@ UserSettingsPlaces user_settings_places(platform::Installation& installation) {
   return {settings, outbox, cp1252_to_utf8(installation.family_directory())};
 }
 
-std::string filled_settings_template(const std::string& text, const std::string& family,
-                                     const std::string& outbox) {
+std::string filled_settings_template(const std::string& text, const std::string& outbox) {
   std::string filled;
   for (size_t at = 0; at < text.size();) {
-    if (text.compare(at, kFamilyMarker.size(), kFamilyMarker) == 0) {
-      filled += family;
-      at += kFamilyMarker.size();
-    } else if (text.compare(at, kOutboxMarker.size(), kOutboxMarker) == 0) {
+    if (text.compare(at, kOutboxMarker.size(), kOutboxMarker) == 0) {
       filled += outbox;
       at += kOutboxMarker.size();
     } else {
@@ -98,7 +201,8 @@ std::string provide_user_settings(const UserSettingsPlaces& places,
   // A file the user put in the start directory is read while the system
   // directory has none; making one there would hide it.
   const std::string start_copy = start_directory + "/" + config::kSettingsFileName;
-  if (files.file_exists(utf8_to_cp1252(path)) || files.file_exists(start_copy)) return "";
+  if (files.file_exists(utf8_to_cp1252(path))) return repair_settings(path, files);
+  if (files.file_exists(start_copy)) return "";
   const std::string failure = make_settings(places, files);
   return failure.empty() ? "" : "cannot make the settings file " + path + ": " + failure;
 }

@@ -2,8 +2,11 @@
 // The user's own settings file. Started without ZORAVE_SYSDIR, the family's
 // programs read their settings from the user's configuration directory; the
 // first time it holds none (and the start directory holds none either), it
-// is made from the installation's template, with the installation's
-// directories and an outbox of the user's own.
+// is made from the installation's template, whose places are all relative to
+// the program directory ("@"), with an outbox of the user's own. The file
+// names no installation, so it survives a move or an upgrade of one; a file
+// made by earlier programs, which named the installation by its absolute
+// path, is repaired once that installation is gone.
 #pragma once
 
 #include <string>
@@ -13,9 +16,8 @@
 
 namespace zorave::app {
 
-// The template in the family directory, and the markers in it.
+// The template in the family directory, and the outbox's marker in it.
 inline const std::string kSettingsTemplateName = "ZORAVE.INI.modelo";
-inline const std::string kFamilyMarker = "{FAMILIA}";
 inline const std::string kOutboxMarker = "{SAIDA}";
 
 // Where the user's file goes and what it names (UTF-8). An empty
@@ -32,14 +34,22 @@ struct UserSettingsPlaces {
 // installation has no user settings directory.
 UserSettingsPlaces user_settings_places(platform::Installation& installation);
 
-// The template's text with every family and outbox marker replaced.
-std::string filled_settings_template(const std::string& text, const std::string& family,
-                                     const std::string& outbox);
+// The template's text with every outbox marker replaced.
+std::string filled_settings_template(const std::string& text, const std::string& outbox);
+
+// Whether `directory` (Windows-1252) is a family directory: it holds the
+// settings template or the shared recordings.
+bool holds_family(platform::FileSystem& files, const std::string& directory);
 
 // Makes the user's settings file, and its outbox, unless the user has no
 // file of their own to make or a settings file is already there, in the
 // settings directory or in `start_directory` (Windows-1252). An existing file is never
-// replaced. "" when all is well, else what went wrong (UTF-8).
+// replaced, but repaired when its PGMZORAVE names a directory that holds no
+// family any more (an installation that moved, or was removed for another):
+// that key becomes "@", the installation the program runs from, and every
+// value that named a place in the old directory names it below "@"; every
+// other byte stays. "" when there is nothing to say, else the one line to
+// say (UTF-8): what went wrong, or what was repaired.
 std::string provide_user_settings(const UserSettingsPlaces& places,
                                   const std::string& start_directory, platform::FileSystem& files);
 
@@ -48,9 +58,9 @@ std::string provide_user_settings(const UserSettingsPlaces& places,
 std::string provide_user_settings(platform::Installation& installation,
                                   platform::FileSystem& files);
 
-// The above for the installation of this process. A failure is said in one
-// line on standard error ("PROGRAM: REASON") and the program goes on with
-// the settings it finds.
+// The above for the installation of this process. A failure or a repair is
+// said in one line on standard error ("PROGRAM: TEXT") and the program goes
+// on with the settings it finds.
 void prepare_user_settings(const std::string& program);
 
 }  // namespace zorave::app

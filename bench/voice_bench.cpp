@@ -18,7 +18,7 @@ namespace {
 
 using namespace zorave;
 
-// The kit's data files, with a diphone list of every pair of the 41 names.
+// The kit's data files, with a diphone list of every pair of the 40 names.
 mbrolavoice::VoiceFileSet data_files() {
   static const mbrolavoice::VoiceFileSet set = [] {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorave-voice-bench";
@@ -26,7 +26,7 @@ mbrolavoice::VoiceFileSet data_files() {
     const std::string names[] = {"_",  "a", "@",  "b",  "d", "e", "ee", "en", "f",  "g",
                                  "h",  "i", "in", "j",  "k", "l", "lh", "m",  "m2", "n",
                                  "nh", "o", "on", "oo", "p", "r", "r2", "rr", "s",  "s2",
-                                 "t",  "u", "un", "v",  "w", "x", "y",  "z"};
+                                 "t",  "u", "un", "v",  "w", "x", "y",  "z",  "tS", "dZ"};
     std::ofstream dfn(dir / "portug.dfn");
     for (const std::string& a : names)
       for (const std::string& b : names) dfn << a << "-" << b << "\n";

@@ -14,8 +14,11 @@ constexpr const char* kProgramDirectoryKey = "PGMZORAVE";
 }  // namespace
 
 Configuration::Configuration(platform::Profile& profile, platform::FileSystem& files,
-                             std::string start_directory)
-    : profile_(profile), files_(files), start_directory_(std::move(start_directory)) {}
+                             std::string start_directory, std::string installed_program_directory)
+    : profile_(profile),
+      files_(files),
+      start_directory_(std::move(start_directory)),
+      installed_program_directory_(std::move(installed_program_directory)) {}
 
 const std::string& Configuration::start_directory() const {
   return start_directory_;
@@ -60,13 +63,17 @@ std::string Configuration::lookup(const std::string& section, const std::string&
 
 std::string Configuration::program_directory(const std::string& file) {
   std::string directory = profile_.get_string(kFamilySection, kProgramDirectoryKey, "", file);
-  if (directory.empty() || directory.front() == '@') return start_directory_;
-  return directory;
+  if (!directory.empty() && directory.front() != '@') return directory;
+  if (file == kSettingsFileName && !installed_program_directory_.empty()) {
+    return installed_program_directory_;
+  }
+  return start_directory_;
 }
 
-// A leading "@" and every "@/" stand for the program directory. The scan only
-// looks at text after each inserted directory, so markers inside the program
-// directory itself stay as they are and the expansion always ends.
+// A leading "@" and every "@" before a path separator ("@/", and "@\" where
+// the backslash separates too) stand for the program directory. The scan
+// only looks at text after each inserted directory, so markers inside the
+// program directory itself stay as they are and the expansion always ends.
 std::string Configuration::expand_markers(std::string value, const std::string& file) {
   std::string directory;
   bool directory_read = false;
@@ -80,11 +87,17 @@ std::string Configuration::expand_markers(std::string value, const std::string& 
   };
   size_t scan_from = 0;
   if (value.starts_with('@')) scan_from = insert_at(0);
-  for (size_t at = value.find("@/", scan_from); at != std::string::npos;
-       at = value.find("@/", scan_from)) {
-    scan_from = insert_at(at);
+  for (size_t at = value.find('@', scan_from); at != std::string::npos;
+       at = value.find('@', scan_from)) {
+    const bool marker = at + 1 < value.size() && platform::is_path_separator(value[at + 1]);
+    scan_from = marker ? insert_at(at) : at + 1;
   }
   return value;
+}
+
+std::string installed_program_directory(platform::Installation& installation) {
+  if (installation.user_settings_directory().empty()) return std::string();
+  return installation.family_directory();
 }
 
 std::string start_directory_from(std::string current_directory) {

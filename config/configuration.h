@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/installation.h"
 #include "platform/profile.h"
 
 namespace zorave::config {
@@ -17,8 +18,14 @@ inline const std::string kSettingsFileName = "ZORAVE.INI";
 
 class Configuration {
  public:
+  // `installed_program_directory` is the program directory of the system
+  // copy when that names none (PGMZORAVE empty or beginning with "@"): the
+  // installation's family directory, given when the system directory is the
+  // user's own, whose file must not tie itself to one place of the
+  // installation. Empty, and for the start directory's copy, the start
+  // directory serves.
   Configuration(platform::Profile& profile, platform::FileSystem& files,
-                std::string start_directory);
+                std::string start_directory, std::string installed_program_directory = {});
 
   // The value of `key` in `section` (empty: "ZORAVE") of the settings file,
   // with every "@" marker expanded, or "" when there is none.
@@ -47,7 +54,13 @@ class Configuration {
   platform::Profile& profile_;
   platform::FileSystem& files_;
   std::string start_directory_;
+  std::string installed_program_directory_;
 };
+
+// The installed program directory of a Configuration on `installation`:
+// its family directory when the system directory is the user's own settings
+// directory, else "".
+std::string installed_program_directory(platform::Installation& installation);
 
 // The start directory: the current directory with one trailing "/" removed
 // (so the root directory becomes "").

@@ -2,6 +2,9 @@
 // The directories of the talking services and of the built-in synthesizer,
 // read from section "TRADUTOR" of the system copy of the settings file.
 // Every directory comes back with a trailing separator, unless it is empty.
+// A value that begins with "@" names a place in the program directory, as
+// in every other value: PGMZORAVE of the same file, or when that names none
+// (empty or beginning with "@") the installation's family directory.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +24,12 @@ inline constexpr size_t kSynthesizerDirectoryCapacity = 79;
 struct DirectoryDefaults {
   std::string letters;
   std::string diphones;
+  // What a leading "@" stands for when PGMZORAVE names no directory.
+  std::string family;
 };
 
 // Under the installation's family directory: "som/letras" and
-// "som/difones".
+// "som/difones", and the family directory itself.
 DirectoryDefaults installed_directory_defaults(platform::Installation& installation);
 
 // The shared recordings of the talking services: "DIRLETRAS", at most 254

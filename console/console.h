@@ -114,6 +114,29 @@ class Console final : public audio::PlayerHost, private ScreenView {
   void remove_notify_target(uintptr_t id);
   bool window_created() const { return window_.created(); }
 
+  // Whose cursor the console cursor stands for while keys are read: the
+  // line editor's or the screen review's. A braille display's routing keys
+  // move that cursor; they do nothing while it is no one's.
+  enum class CursorOwner { kNone, kLineEditor, kScreenReview };
+  CursorOwner cursor_owner() const { return cursor_owner_; }
+  // True while a reader waits in read_key for a key to come.
+  bool awaiting_key() const { return awaiting_key_; }
+  // Gives the cursor to `owner` for the life of the scope.
+  class CursorOwnerScope {
+   public:
+    CursorOwnerScope(Console& console, CursorOwner owner)
+        : console_(console), previous_(console.cursor_owner_) {
+      console_.cursor_owner_ = owner;
+    }
+    ~CursorOwnerScope() { console_.cursor_owner_ = previous_; }
+    CursorOwnerScope(const CursorOwnerScope&) = delete;
+    CursorOwnerScope& operator=(const CursorOwnerScope&) = delete;
+
+   private:
+    Console& console_;
+    CursorOwner previous_;
+  };
+
  private:
   static constexpr size_t kOutputBuffer = 128;
 
@@ -157,6 +180,7 @@ class Console final : public audio::PlayerHost, private ScreenView {
   bool awaiting_key_ = false;
   bool has_focus_ = false;
   bool closing_ = false;
+  CursorOwner cursor_owner_ = CursorOwner::kNone;
   // The user was told that braille modes need key-up events.
   bool told_no_braille_ = false;
   // Lets the end-of-program action know whether this console still exists.

@@ -49,6 +49,7 @@ struct LineEditor::Field {
 
 uint8_t LineEditor::edit_field(std::string& text, int column, int row, bool editable, int width,
                                int maximum_length) {
+  const Console::CursorOwnerScope owner(console_, Console::CursorOwner::kLineEditor);
   Field field;
   field.maximum = std::clamp(maximum_length, 0, kMaximumLength);
   field.width = std::clamp(width, 0, field.maximum);

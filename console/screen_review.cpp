@@ -22,6 +22,7 @@ bool is_delimiter(uint8_t c) {
 }  // namespace
 
 void ScreenReview::screen_review() {
+  const Console::CursorOwnerScope owner(console_, Console::CursorOwner::kScreenReview);
   speech_.error_beep();
   const int saved_column = console_.current_column();
   const int saved_row = console_.current_row();

@@ -6,12 +6,16 @@
 !include LogicLib.nsh
 !include StrFunc.nsh
 ${Using:StrFunc} StrRep
+${Using:StrFunc} StrLoc
 
 ; FillSettingsTemplate TEMPLATE OUTPUT FAMILY OUTBOX: writes OUTPUT from
-; TEMPLATE with {FAMILIA} and {SAIDA} replaced by the family directory and
-; the outbox. In a line that names either, '/' becomes '\', so that every
-; directory is a Windows path. The lines end in CR LF. Sets the error flag
-; when a file cannot be opened or written.
+; TEMPLATE, a line for each line, with {SAIDA} replaced by the outbox and
+; the "@" that begins a value (the program directory, which the template
+; leaves to the programs) by the family directory: the file is shared by
+; every user of the machine and read by the programs as it is, so it names
+; this installation's folders. In a line that names either, '/' becomes '\',
+; so that every directory is a Windows path. The lines end in CR LF. Sets
+; the error flag when a file cannot be opened or written.
 !macro FillSettingsTemplate template output family outbox
   Push "${outbox}"
   Push "${family}"
@@ -32,6 +36,7 @@ Function FillSettingsTemplate
   Push $5
   Push $6
   Push $7
+  Push $8
 
   ClearErrors
   FileOpen $4 $0 r
@@ -50,12 +55,26 @@ Function FillSettingsTemplate
     ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
     ${StrRep} $6 $6 "$\r" ""
     ${StrRep} $6 $6 "$\n" ""
-    ${StrRep} $0 $6 "{FAMILIA}" ""
-    ${StrRep} $0 $0 "{SAIDA}" ""
+    ${StrRep} $0 $6 "{SAIDA}" ""
     ${If} $0 != $6
       ${StrRep} $6 $6 "/" "\"
-      ${StrRep} $6 $6 "{FAMILIA}" $2
       ${StrRep} $6 $6 "{SAIDA}" $3
+    ${EndIf}
+    ; A key line (not a comment) whose value begins with "@".
+    StrCpy $0 $6 1
+    ${If} $0 != ";"
+      ${StrLoc} $0 $6 "=" ">"
+      ${If} $0 != ""
+        IntOp $0 $0 + 1
+        StrCpy $8 $6 1 $0
+        ${If} $8 == "@"
+          StrCpy $8 $6 $0
+          IntOp $0 $0 + 1
+          StrCpy $0 $6 "" $0
+          ${StrRep} $0 $0 "/" "\"
+          StrCpy $6 "$8$2$0"
+        ${EndIf}
+      ${EndIf}
     ${EndIf}
     ClearErrors
     FileWrite $5 "$6$\r$\n"
@@ -67,6 +86,7 @@ Function FillSettingsTemplate
   ${IfThen} $7 == 1 ${|} SetErrors ${|}
 
 fill_done:
+  Pop $8
   Pop $7
   Pop $6
   Pop $5

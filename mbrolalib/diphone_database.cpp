@@ -9,7 +9,7 @@ namespace zorave::mbrola {
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'R', 'D', 'I', 'F', 'O', 'N', 'E'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kVoicedBit = 0x80000000u;
 // Limits that keep a damaged file from asking for absurd memory.
 constexpr uint32_t kMaxPhonemes = 255;
@@ -60,9 +60,10 @@ void put(std::vector<unsigned char>& out, uint32_t v, int n) {
 }
 
 bool valid_diphone(const Diphone& d, uint32_t samples, uint32_t marks, uint32_t phonemes) {
+  const uint64_t end = uint64_t{d.first_sample} + d.samples + d.after;
   return static_cast<uint32_t>(d.left) < phonemes && static_cast<uint32_t>(d.right) < phonemes &&
-         d.samples > 0 && d.first_sample <= samples && d.samples <= samples - d.first_sample &&
-         d.boundary <= d.samples && d.first_mark <= marks && d.marks <= marks - d.first_mark;
+         d.samples > 0 && d.before <= d.first_sample && end <= samples && d.boundary <= d.samples &&
+         d.first_mark <= marks && d.marks <= marks - d.first_mark;
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ bool DiphoneDatabase::load(const std::vector<unsigned char>& bytes, std::string&
     error = "the database is truncated";
     return false;
   }
-  if (version != kVersion) {
+  if (version != 1 && version != kVersion) {
     error = "the database has an unknown version";
     return false;
   }
@@ -92,7 +93,8 @@ bool DiphoneDatabase::load(const std::vector<unsigned char>& bytes, std::string&
     return false;
   }
   // Every part must fit in what is left before anything is allocated for it.
-  const uint64_t fixed = uint64_t{diphones} * 24 + uint64_t{samples} * 2 + uint64_t{marks} * 4;
+  const uint64_t entry = version == 1 ? 24 : 32;
+  const uint64_t fixed = uint64_t{diphones} * entry + uint64_t{samples} * 2 + uint64_t{marks} * 4;
   if (in.left() < fixed) {
     error = "the database is truncated";
     return false;
@@ -116,7 +118,8 @@ bool DiphoneDatabase::load(const std::vector<unsigned char>& bytes, std::string&
   for (Diphone& d : diphones_) {
     uint32_t left = 0, right = 0;
     if (!in.u16(left) || !in.u16(right) || !in.u32(d.first_sample) || !in.u32(d.samples) ||
-        !in.u32(d.boundary) || !in.u32(d.first_mark) || !in.u32(d.marks)) {
+        !in.u32(d.boundary) || !in.u32(d.first_mark) || !in.u32(d.marks) ||
+        (version > 1 && (!in.u32(d.before) || !in.u32(d.after)))) {
       error = "the database is truncated";
       return false;
     }
@@ -244,7 +247,7 @@ std::vector<unsigned char> write_database(int sample_rate, int pitch,
   for (size_t k = 0; k < phonemes.size(); ++k) names.emplace(phonemes[k], static_cast<int>(k));
   uint32_t samples = 0, marks = 0;
   for (const auto& r : recordings) {
-    samples += static_cast<uint32_t>(r.samples.size());
+    samples += static_cast<uint32_t>(r.before.size() + r.samples.size() + r.after.size());
     marks += static_cast<uint32_t>(r.marks.size());
   }
   std::vector<unsigned char> out(kMagic, kMagic + 8);
@@ -260,14 +263,17 @@ std::vector<unsigned char> write_database(int sample_rate, int pitch,
   for (const auto& r : recordings) {
     put(out, static_cast<uint32_t>(names.at(r.left)), 2);
     put(out, static_cast<uint32_t>(names.at(r.right)), 2);
-    for (uint32_t v : {first_sample, static_cast<uint32_t>(r.samples.size()), r.boundary,
-                       first_mark, static_cast<uint32_t>(r.marks.size())})
+    const auto before = static_cast<uint32_t>(r.before.size());
+    for (uint32_t v :
+         {first_sample + before, static_cast<uint32_t>(r.samples.size()), r.boundary, first_mark,
+          static_cast<uint32_t>(r.marks.size()), before, static_cast<uint32_t>(r.after.size())})
       put(out, v, 4);
-    first_sample += static_cast<uint32_t>(r.samples.size());
+    first_sample += before + static_cast<uint32_t>(r.samples.size() + r.after.size());
     first_mark += static_cast<uint32_t>(r.marks.size());
   }
   for (const auto& r : recordings)
-    for (short s : r.samples) put(out, static_cast<uint16_t>(s), 2);
+    for (const auto* part : {&r.before, &r.samples, &r.after})
+      for (short s : *part) put(out, static_cast<uint16_t>(s), 2);
   for (const auto& r : recordings)
     for (const auto& m : r.marks) put(out, m.position | (m.voiced ? kVoicedBit : 0u), 4);
   return out;

@@ -2,14 +2,20 @@
 // The diphone database of the synthesizer library: the phoneme names it
 // knows, and for each diphone its samples (from the middle of the first
 // phoneme to the middle of the second), the boundary between the two, and
-// its pitch marks. One file, little-endian:
-//   "ZRDIFONE" u32 version=1, u32 sample rate, u32 pitch in Hz,
+// its pitch marks, with the recording's sound just before and after it, so
+// that a period taken at either end of the diphone can be windowed whole.
+// One file, little-endian:
+//   "ZRDIFONE" u32 version=2, u32 sample rate, u32 pitch in Hz,
 //   u32 phoneme count, u32 diphone count, u32 sample count, u32 mark count;
 //   per phoneme: u8 length and the name;
 //   per diphone: u16 left, u16 right, u32 first sample, u32 samples,
-//                u32 boundary, u32 first mark, u32 marks;
+//                u32 boundary, u32 first mark, u32 marks, u32 samples before,
+//                u32 samples after (the sound around the diphone: the first
+//                sample's `before` predecessors and the `after` samples
+//                that follow the last);
 //   the samples (i16), then the marks (u32: position in the diphone, the
 //   top bit set when the period is voiced).
+// Version 1 has no sound around its diphones (no last two fields).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,8 @@ struct Diphone {
   uint32_t boundary = 0;  // first sample of the second phoneme
   uint32_t first_mark = 0;
   uint32_t marks = 0;
+  uint32_t before = 0;  // samples of sound before the first one
+  uint32_t after = 0;   // and after the last
 };
 
 // What the builder hands to `write_database` for one diphone.
@@ -41,6 +49,9 @@ struct DiphoneRecording {
   std::vector<short> samples;
   uint32_t boundary = 0;
   std::vector<PitchMark> marks;
+  // The recording's sound just before and after the diphone.
+  std::vector<short> before;
+  std::vector<short> after;
 };
 
 class DiphoneDatabase {
@@ -58,6 +69,8 @@ class DiphoneDatabase {
   int phoneme(const std::string& name) const;
   // The diphone of two phoneme indices, or nullptr.
   const Diphone* diphone(int left, int right) const;
+  // The diphone's first sample; the `before` samples ahead of it and the
+  // `after` samples past its last are readable too.
   const short* samples(const Diphone& d) const { return samples_.data() + d.first_sample; }
   const PitchMark* marks(const Diphone& d) const { return marks_.data() + d.first_mark; }
 

@@ -214,6 +214,7 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
     period = static_cast<int>((hi - lo) / ((k > 0 && k + 1 < d.marks) ? 2 : 1));
   }
   period = std::clamp(period, rate / 500, static_cast<int>(kOverlap) - 1);
+  if (voiced) best = mark_inside(d, best, period);
   int64_t centre = voiced ? marks[best].position : std::llround(source);
   int step = 0;
   if (voiced) {
@@ -229,15 +230,42 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
     step =
         nominal * 3 / 4 + static_cast<int>((noise_ >> 8) % static_cast<uint32_t>(nominal / 2 + 1));
   }
+  // A window cut off where the recorded sound ends would end in a step: the
+  // grain is taken whole from the sound (the diphone and the sound around
+  // it), and narrowed to all of it where that is shorter than the window.
+  const int64_t lowest = -static_cast<int64_t>(d.before);
+  const int64_t highest = static_cast<int64_t>(d.samples) + d.after - 1;
+  if (highest - lowest >= 2 * static_cast<int64_t>(period)) {
+    centre = std::clamp<int64_t>(centre, lowest + period, highest - period);
+  } else {
+    centre = (lowest + highest) / 2;
+    period = static_cast<int>(std::max<int64_t>(1, (highest - lowest) / 2));
+  }
   const short* samples = database_.samples(d);
   const std::vector<float>& window = window_of(period);
   for (int n = -period; n <= period; ++n) {
     const int64_t from = centre + n;
     const int64_t to = t + n - acc_start;
-    if (from < 0 || from >= d.samples || to < 0 || to >= static_cast<int64_t>(acc.size())) continue;
+    if (from < lowest || from > highest || to < 0 || to >= static_cast<int64_t>(acc.size()))
+      continue;
     acc[static_cast<size_t>(to)] += samples[from] * window[static_cast<size_t>(n + period)];
   }
   t += std::max(step, 1);
+}
+
+// The voiced mark nearest `best` whose window of `period` on each side lies
+// wholly inside the recorded sound; `best` when there is none.
+int DiphoneSynthesizer::mark_inside(const Diphone& d, int best, int period) const {
+  const PitchMark* marks = database_.marks(d);
+  const auto fits = [&](int k) {
+    const int64_t at = marks[k].position;
+    return marks[k].voiced && at + d.before >= period && at + period < int64_t{d.samples} + d.after;
+  };
+  for (int k = best; k >= 0 && marks[k].voiced; --k)
+    if (fits(k)) return k;
+  for (int k = best; k < static_cast<int>(d.marks) && marks[k].voiced; ++k)
+    if (fits(k)) return k;
+  return best;
 }
 
 // The raised-cosine window over two periods, made once for each period.

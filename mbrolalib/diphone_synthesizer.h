@@ -64,6 +64,7 @@ class DiphoneSynthesizer {
   void render(size_t count, int next_after_last);
   void overlap_add(const std::vector<Half>& halves, int64_t begin, int64_t end);
   void add_grain(const Half& half, std::vector<float>& acc, int64_t acc_start, int64_t& t);
+  int mark_inside(const Diphone& d, int best, int period) const;
   double pitch_at(int64_t time, int segment) const;
   const std::vector<float>& window_of(int period);
   void emit(const float* samples, int64_t first, size_t count);

@@ -184,7 +184,9 @@ int stress_position(const std::string& original) {
           result = index, state = S::kAfterFinalI;
         else if (c == 'u')
           result = index, state = S::kAfterFinalU;
-        else if (c == 'm')
+        else if (c == 'm' || (c == 'n' && i == n - 2 && w[n - 1] == 's'))
+          // A final -ns is the plural of a final -m and keeps its stress
+          // (homem, homens; imagem, imagens; jardim, jardins).
           state = S::kAfterFinalM;
         else if (c != 's')
           state = S::kAfterFinalConsonant;
@@ -192,6 +194,10 @@ int stress_position(const std::string& original) {
       case S::kAfterFinalVowel:
         if (c == 'u')
           state = S::kAfterVowelWithU;
+        else if (c == 'i' && i > 0 && in("aeo", w[i - 1]))
+          // The i of a diphthong before the final vowel is its glide: the
+          // stress is on the vowel before it (praia, ideia, meio, apoio).
+          return index - 1;
         else if (plain_vowel(c))
           return index;
         else

@@ -95,6 +95,7 @@ const std::string& header_of(int section) {
 bool Prosody::load(platform::FileSystem& files, const std::string& path,
                    const ProsodyMessage& message) {
   durations_.clear();
+  duration_lines_ = 0;
   keys_.clear();
   rules_.clear();
   base_pitch_ = kDefaultBasePitch;
@@ -183,7 +184,10 @@ bool Prosody::read_duration_line(const std::string& line, const ProsodyMessage& 
     case Reading::kRead:
       break;
   }
-  if (durations_.size() < kDurationCapacity) durations_.push_back(std::move(entry));
+  if (duration_lines_ < kDurationCapacity) {
+    ++duration_lines_;
+    durations_.emplace(std::move(entry.name), entry.milliseconds);
+  }
   return true;
 }
 
@@ -236,10 +240,8 @@ bool Prosody::read_levels(const std::string& line, const ProsodyMessage& message
 }
 
 int Prosody::phoneme_duration(const std::string& name) const {
-  for (const Duration& entry : durations_) {
-    if (entry.name == name) return entry.milliseconds;
-  }
-  return 100;
+  const auto found = durations_.find(name);
+  return found == durations_.end() ? 100 : found->second;
 }
 
 std::string Prosody::find_key(const std::string& word) const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -70,7 +71,11 @@ class Prosody {
   std::string pattern_for(const std::string& previous, const std::string& current,
                           const std::string& next) const;
 
-  std::vector<Duration> durations_;
+  // The durations by name, the first line of a name winning; looked up
+  // once for every phoneme, so hashed. The count holds every line read,
+  // for the table's capacity.
+  std::unordered_map<std::string, int> durations_;
+  size_t duration_lines_ = 0;
   std::vector<TChave> keys_;
   std::vector<TProsodia> rules_;
   int base_pitch_ = kDefaultBasePitch;

@@ -20,9 +20,9 @@ class Libraries {
  public:
   virtual ~Libraries() = default;
   // Loads the library `name` (a file name such as "libmbrola.so", in the
-  // system's single-byte text): first from the installation's library
-  // directory, then in the system's search order. Nothing when it cannot be
-  // loaded.
+  // system's single-byte text) from the installation's library directory.
+  // On POSIX that is the only place looked in; on Windows the system's
+  // search order follows. Nothing when it cannot be loaded.
   virtual std::unique_ptr<SharedLibrary> load(const std::string& name) = 0;
   // Why the last load found nothing, in the system's text (the places
   // tried and the loader's words); empty after a load that succeeded, or

@@ -163,11 +163,17 @@ const TranslationRule* find_rule(const RuleLists& rules, std::string_view word, 
   const auto code = byte_of(to_upper_ascii(w.at(p)));
   if (!RuleLists::has_list(code)) return nullptr;
   const RuleLists::List& list = rules.list_for(code);
-  const std::string& required = rules.next_letters(code);
-  const char next = to_upper_ascii(w.at(p + 1));
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (required[i] != '\0' && required[i] != next) continue;
-    if (rule_holds(w, list[i], p)) return &list[i];
+  const RuleLists::NextIndex& index = rules.next_index(code);
+  const std::vector<size_t>& general = index.general();
+  const std::vector<size_t>& specific = index.for_next(to_upper_ascii(w.at(p + 1)));
+  // The two groups merged in the list's order.
+  size_t g = 0;
+  size_t s = 0;
+  while (g < general.size() || s < specific.size()) {
+    const bool take_general =
+        s == specific.size() || (g < general.size() && general[g] < specific[s]);
+    const size_t position = take_general ? general[g++] : specific[s++];
+    if (rule_holds(w, list[position], p)) return &list[position];
   }
   return nullptr;
 }

@@ -12,7 +12,7 @@ namespace zorave::synth {
 // `word` holds positions 1 to n; `p` is 1-based. Null when no rule applies.
 const TranslationRule* rule_search(const RuleLists::List& rules, std::string_view word, int p);
 // The same over the list of the letter at p (upper-cased), skipping the
-// rules that need another next letter (RuleLists::next_letters).
+// rules that need another next letter (RuleLists::NextIndex).
 const TranslationRule* find_rule(const RuleLists& rules, std::string_view word, int p);
 
 bool match_holds(std::string_view match, std::string_view word, int p);

@@ -60,16 +60,30 @@ bool RuleLists::load(platform::FileSystem& files, const std::string& path) {
 
 void RuleLists::release() {
   for (List& list : lists_) List().swap(list);
-  for (std::string& letters : next_letters_) std::string().swap(letters);
+  next_index_.fill(NextIndex());
 }
 
 bool RuleLists::add(TranslationRule rule) {
   if (rule.match.empty()) return false;
   const auto code = static_cast<unsigned char>(rule.match.front());
   if (!has_list(code)) return false;
-  next_letters_[code - kFirstCode] += required_next_letter(rule);
-  lists_[code - kFirstCode].push_back(std::move(rule));
+  List& list = lists_[code - kFirstCode];
+  next_index_[code - kFirstCode].add(list.size(), required_next_letter(rule));
+  list.push_back(std::move(rule));
   return true;
+}
+
+void RuleLists::NextIndex::add(size_t position, char required) {
+  if (required == '\0') {
+    general_.push_back(position);
+    return;
+  }
+  unsigned char& slot = slot_of_[static_cast<unsigned char>(required)];
+  if (slot == 0) {
+    slot = static_cast<unsigned char>(specific_.size());
+    specific_.emplace_back();
+  }
+  specific_[slot].push_back(position);
 }
 
 size_t RuleLists::rule_count() const {

@@ -75,21 +75,34 @@ class RuleLists {
 
   // The list of a character code from 32 to 95.
   const List& list_for(unsigned char code) const { return lists_[code - kFirstCode]; }
-  // For each rule of the list of a code, in the list's order, the
-  // character the rule needs right after its first match character (upper
-  // case): the second match character, or for a match of one character
-  // the first right-context symbol when it is a literal one; '\0' where it
-  // needs none that one comparison can tell. A search skips the rules
-  // whose character is not the next one of the word without reading them.
-  const std::string& next_letters(unsigned char code) const {
-    return next_letters_[code - kFirstCode];
-  }
+  // The rules of a list grouped by the character each needs right after
+  // its first match character (upper case): the second match character, or
+  // for a match of one character the first right-context symbol when it is
+  // a literal one. `general` holds the positions of the rules that need none
+  // that one comparison can tell; `for_next(c)` those that need c. Both are
+  // in the list's order, so a search that merges the two tries the rules a
+  // word can meet in the file's order and never reads the others.
+  class NextIndex {
+   public:
+    void add(size_t position, char required);
+    const std::vector<size_t>& general() const { return general_; }
+    const std::vector<size_t>& for_next(char next) const {
+      return specific_[slot_of_[static_cast<unsigned char>(next)]];
+    }
+
+   private:
+    std::vector<size_t> general_;
+    // Slot 0 stays empty: the characters no rule needs.
+    std::vector<std::vector<size_t>> specific_ = std::vector<std::vector<size_t>>(1);
+    std::array<unsigned char, 256> slot_of_{};
+  };
+  const NextIndex& next_index(unsigned char code) const { return next_index_[code - kFirstCode]; }
   static bool has_list(unsigned char code) { return code >= kFirstCode && code <= kLastCode; }
   size_t rule_count() const;
 
  private:
   std::array<List, kListCount> lists_;
-  std::array<std::string, kListCount> next_letters_;
+  std::array<NextIndex, kListCount> next_index_;
 };
 
 }  // namespace zorave::synth

@@ -5,6 +5,9 @@
 //   sdl_keys_probe screen   writes "AB" on row 1 and, on colour 1, "Cd" from
 //                           row 2 column 3 to the end of the row; then
 //                           waits for Escape
+//   sdl_keys_probe scroll   writes the same, then a line feed on the last row,
+//                           which scrolls the screen up by one row; then
+//                           waits for Escape
 // Before anything else it prints "cell W H" (the cell size in pixels) and
 // "ready" once the window is shown.
 #include <cstdio>
@@ -33,12 +36,20 @@ void write_screen(console::Console& console) {
   console.clear_to_end_of_line();
 }
 
+// The screen above, scrolled up by one row from the last one.
+void write_scrolled_screen(console::Console& console) {
+  write_screen(console);
+  console.set_background_colour(0);
+  console.go_to_position(1, 25);
+  console.write("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "keys";
-  if (mode != "keys" && mode != "screen") {
-    std::fprintf(stderr, "usage: sdl_keys_probe keys|screen\n");
+  if (mode != "keys" && mode != "screen" && mode != "scroll") {
+    std::fprintf(stderr, "usage: sdl_keys_probe keys|screen|scroll\n");
     return 2;
   }
   auto sdl = platform::SdlPlatform::open();
@@ -49,6 +60,7 @@ int main(int argc, char** argv) {
   print_line("cell " + std::to_string(metrics.average_width) + " " +
              std::to_string(metrics.height + metrics.external_leading));
   if (mode == "screen") write_screen(console);
+  if (mode == "scroll") write_scrolled_screen(console);
   sdl->window().show_drawing();
   print_line("ready");
   if (mode == "keys") console::run_keys_command(console, print_line);

@@ -182,7 +182,8 @@ int send_letters(const Options& options, Totals& totals,
   platform::PosixFileSystem files;
   platform::PrivateProfile profile{installation.system_directory()};
   config::Configuration configuration{profile, files,
-                                      config::start_directory_from(files.current_directory())};
+                                      config::start_directory_from(files.current_directory()),
+                                      config::installed_program_directory(installation)};
   sender::SenderSettings settings = sender::read_sender_settings(configuration, options.outbox);
   if (!settings.fault.empty()) {
     std::fprintf(stderr, "zrenvia: %s\n", settings.fault.c_str());

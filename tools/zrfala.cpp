@@ -162,7 +162,8 @@ struct Settings {
   platform::FileSystem& files = *own_files;
   platform::PrivateProfile profile{installation.system_directory()};
   config::Configuration configuration{profile, files,
-                                      config::start_directory_from(files.current_directory())};
+                                      config::start_directory_from(files.current_directory()),
+                                      config::installed_program_directory(installation)};
 };
 
 // Starts the built-in synthesizer at `speed` (0: the speed of the settings);

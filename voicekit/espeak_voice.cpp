@@ -81,6 +81,10 @@ void EspeakVoice::set_rate(int words_per_minute) {
   if (ready()) espeak_SetParameter(espeakRATE, words_per_minute, 0);
 }
 
+void EspeakVoice::set_pitch(int pitch) {
+  if (ready()) espeak_SetParameter(espeakPITCH, pitch, 0);
+}
+
 void EspeakVoice::set_pitch_range(int range) {
   if (ready()) espeak_SetParameter(espeakRANGE, range, 0);
 }

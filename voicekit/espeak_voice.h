@@ -37,8 +37,10 @@ class EspeakVoice {
   bool render_marked(const std::string& utf8_text, std::vector<short>& samples,
                      std::vector<PhonemeMark>& marks);
 
-  // Words per minute, and the pitch range (0 is a monotone).
+  // Words per minute, the base pitch (espeak-ng's 0 to 100, 50 its
+  // voice's own) and the pitch range (0 is a monotone).
   void set_rate(int words_per_minute);
+  void set_pitch(int pitch);
   void set_pitch_range(int range);
 
  private:

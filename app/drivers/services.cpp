@@ -2,6 +2,7 @@
 #include "app/drivers/services.h"
 
 #include "app/drivers/audio_drivers.h"
+#include "app/drivers/braille_drivers.h"
 #include "app/drivers/window_drivers.h"
 
 namespace zorave::app {
@@ -46,6 +47,7 @@ std::vector<ChoosableService> choosable_services() {
   return {
       {kWindowService, infos(window_drivers()), kWindowDefault},
       {kAudioService, infos(audio_drivers()), {}},
+      {kBrailleService, infos(braille_drivers()), kBrailleDefault},
   };
 }
 

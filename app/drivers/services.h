@@ -21,7 +21,7 @@ struct ChoosableService {
   std::string_view default_note;    // what --help says of the default; empty: nothing
 };
 
-// The window, then the audio.
+// The window, the audio, then the braille display.
 std::vector<ChoosableService> choosable_services();
 
 // "" when the window and audio drivers (either may be "": its default) can

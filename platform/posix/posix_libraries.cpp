@@ -39,44 +39,46 @@ class PosixSharedLibrary : public SharedLibrary {
 
 }  // namespace
 
-// A name with a slash is a path, which dlopen opens as it is; that file is
-// checked first. A bare name is found by the system's search, which only
-// dlopen knows.
-void* PosixLibraries::open_checked(const std::string& name) {
-  const auto refuse = [this](const std::string& reason) {
-    if (!refusal_.empty()) refusal_ += "; ";
-    refusal_ += reason;
-  };
-  if (name.find('/') != std::string::npos) {
-    if (const std::unique_ptr<RandomAccessFile> file = files_.open_random_access(name)) {
-      if (const std::string problem = elf_file_problem(*file); !problem.empty()) {
-        refuse(name + ": " + problem);
-        return nullptr;
-      }
+// The file at `path` (an absolute path) is checked first, then opened by
+// that path only: with a slash in it, dlopen searches nowhere else.
+void* PosixLibraries::open_checked(const std::string& path) {
+  if (const std::unique_ptr<RandomAccessFile> file = files_.open_random_access(path)) {
+    if (const std::string problem = elf_file_problem(*file); !problem.empty()) {
+      refusal_ = path + ": " + problem;
+      return nullptr;
     }
   }
-  void* handle = ::dlopen(cp1252_to_utf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = ::dlopen(cp1252_to_utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     // The loader's words name the file already.
     const char* error = ::dlerror();
-    refuse(error != nullptr ? utf8_to_cp1252(error) : name + ": it cannot be loaded");
+    refusal_ = error != nullptr ? utf8_to_cp1252(error) : path + ": it cannot be loaded";
   }
   return handle;
 }
 
+// The family's libraries are its own: a library is only ever opened from
+// the installation's library directory, by its full path, never by the
+// system's search for a bare name, which could bring in another library of
+// the same name from the system or from LD_LIBRARY_PATH.
 std::unique_ptr<SharedLibrary> PosixLibraries::load(const std::string& name) {
   refusal_.clear();
   if (name.empty() || name.find('\0') != std::string::npos) {
     refusal_ = "no library is named";
     return nullptr;
   }
-  void* handle = nullptr;
-  if (!library_directory_.empty()) {
-    std::string in_directory = library_directory_;
-    if (in_directory.back() != '/') in_directory += '/';
-    handle = open_checked(in_directory + name);
+  std::string path;
+  if (name.front() == '/') {
+    path = name;
+  } else if (library_directory_.empty() || library_directory_.front() != '/') {
+    refusal_ = name + ": the installation's library directory is not known";
+    return nullptr;
+  } else {
+    path = library_directory_;
+    if (path.back() != '/') path += '/';
+    path += name;
   }
-  if (handle == nullptr) handle = open_checked(name);
+  void* handle = open_checked(path);
   if (handle == nullptr) return nullptr;
   refusal_.clear();
   return std::make_unique<PosixSharedLibrary>(handle);

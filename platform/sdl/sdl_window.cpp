@@ -186,9 +186,11 @@ void SdlWindow::fill(const Rect& area, Rgb colour) {
 }
 
 void SdlWindow::scroll_up(const Rect& area, int distance) {
+  if (distance <= 0) return;
+  // The pixels of `area` go `distance` rows up, as far as the top edge.
   const Rect moved =
-      intersect({area.left, area.top + distance, area.right, area.bottom}, buffer_area());
-  if (moved.empty() || distance <= 0) return;
+      intersect({area.left, std::max(area.top, distance), area.right, area.bottom}, buffer_area());
+  if (moved.empty()) return;
   for (int row = moved.top; row < moved.bottom; ++row) {
     auto* base = static_cast<uint8_t*>(buffer_->pixels);
     const auto* source = reinterpret_cast<const uint32_t*>(base + row * buffer_->pitch);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/key_messages.h"
+
 namespace zorave::platform {
 
 Win32EventQueue::Win32EventQueue() : posted_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
@@ -11,7 +13,7 @@ Win32EventQueue::~Win32EventQueue() {
   if (posted_ != nullptr) CloseHandle(posted_);
 }
 
-bool Win32EventQueue::peek(Message& out) {
+bool Win32EventQueue::take(Message& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (messages_.empty()) return false;
   out = messages_.front();
@@ -19,13 +21,41 @@ bool Win32EventQueue::peek(Message& out) {
   return true;
 }
 
-void Win32EventQueue::wait() {
+void Win32EventQueue::dispatch_window_messages() {
+  MSG msg;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!messages_.empty()) return;
     }
-    WaitForSingleObject(posted_, INFINITE);
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      post(plain_message(MessageType::Quit));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool Win32EventQueue::peek(Message& out) {
+  if (take(out)) return true;
+  dispatch_window_messages();
+  return take(out);
+}
+
+void Win32EventQueue::wait() {
+  for (;;) {
+    dispatch_window_messages();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!messages_.empty()) return;
+    }
+    // Wakes for a post, and for any window message that arrives; one that
+    // is already waiting in the thread's queue counts as well.
+    HANDLE posted = posted_;
+    MsgWaitForMultipleObjectsEx(posted != nullptr ? 1 : 0, posted != nullptr ? &posted : nullptr,
+                                INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }
 

@@ -43,6 +43,7 @@ TEST(CommandLine, BadDriversAndCombinationsAreRefused) {
   };
   const Case cases[] = {
       {{"--audio=alsa"}, "unknown driver --audio=alsa (sdl, virtual, none)"},
+      {{"--braille=usb"}, "unknown driver --braille=usb (brlapi, virtual, none)"},
       {{"--window="}, "unknown driver --window= (sdl, terminal, virtual, none)"},
       {{"--speech=x"}, "unknown option: --speech=x"},
       {{"-x"}, "unknown option: -x"},

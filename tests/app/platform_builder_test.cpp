@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "audio/wave_player.h"
@@ -11,6 +13,7 @@
 #include "platform/no_audio.h"
 #include "platform/posix/posix_installation.h"
 #include "platform/posix/posix_process.h"
+#include "platform/virtual/virtual_braille.h"
 #include "platform/virtual/virtual_events.h"
 #include "platform/virtual/virtual_message_box.h"
 #include "platform/virtual/virtual_registry.h"
@@ -133,6 +136,62 @@ TEST(PlatformBuilder, DriversOfDifferentTimesAreNotBuiltTogether) {
   line.drivers = {{"window", "bogus"}};
   EXPECT_EQ(build_platform(line, error), nullptr);
   EXPECT_EQ(error, "unknown driver --window=bogus");
+}
+
+// The settings file of the system directory, for one test.
+class SystemSettings {
+ public:
+  explicit SystemSettings(const std::string& text) {
+    dir_.write(config::kSettingsFileName, text);
+    const char* was = std::getenv("ZORAVE_SYSDIR");
+    if (was != nullptr) previous_ = was;
+    setenv("ZORAVE_SYSDIR", dir_.path().c_str(), 1);
+  }
+  ~SystemSettings() {
+    if (previous_) {
+      setenv("ZORAVE_SYSDIR", previous_->c_str(), 1);
+    } else {
+      unsetenv("ZORAVE_SYSDIR");
+    }
+  }
+
+ private:
+  testing::TempDir dir_;
+  std::optional<std::string> previous_;
+};
+
+// The braille display is the one named, else the one the settings name,
+// else BRLTTY's only where time is real and a window shows the console.
+TEST(PlatformBuilder, TheBrailleDisplayIsTheOneNamedOrTheSettingsOrNone) {
+  const SystemSettings settings("[BRAILLE]\nDISPOSITIVO=virtual\nHOST=127.0.0.1:199\n");
+  const auto is_virtual = [](BuiltPlatform& built) {
+    return dynamic_cast<platform::VirtualBrailleDisplay*>(built.braille()) != nullptr;
+  };
+  EXPECT_TRUE(is_virtual(*build({"--headless"})));
+  EXPECT_EQ(build({"--headless", "--braille=none"})->braille(), nullptr);
+  // Named, BRLTTY's display is kept while its server does not answer: it
+  // is tried again.
+  auto named = build({"--window=none", "--audio=none", "--braille=brlapi"});
+  ASSERT_NE(named->braille(), nullptr);
+  EXPECT_FALSE(named->braille()->connected());
+
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(parse_command_line({"--headless", "--braille=brlapi"}, line, error));
+  EXPECT_EQ(build_platform(line, error), nullptr);
+  EXPECT_EQ(error, "--braille=brlapi does not go with --window=virtual");
+}
+
+TEST(PlatformBuilder, WithoutSettingsOnlyARealWindowLooksForBrltty) {
+  const SystemSettings settings("[BRAILLE]\nHOST=127.0.0.1:199\n");
+  EXPECT_EQ(build({"--headless"})->braille(), nullptr);
+  EXPECT_EQ(build({"--window=none", "--audio=none"})->braille(), nullptr);
+  // An unknown name in the settings is said on standard error and gives
+  // way to the default.
+  const SystemSettings bad("[BRAILLE]\nDISPOSITIVO=usb\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(build({"--headless"})->braille(), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("DISPOSITIVO=usb"), std::string::npos);
 }
 
 TEST(PlatformBuilder, ABadKeyScriptIsReportedWithItsPlace) {

@@ -38,7 +38,8 @@ TEST(Usage, ItemsAreWrappedWholeAtEightyColumns) {
 // what each is, within 80 columns.
 TEST(Usage, TheDriverTablesGiveTheSynopsisAndTheOptionLines) {
   EXPECT_EQ(driver_synopsis(), (std::vector<std::string>{"[--window=sdl|terminal|virtual|none]",
-                                                         "[--audio=sdl|virtual|none]"}));
+                                                         "[--audio=sdl|virtual|none]",
+                                                         "[--braille=brlapi|virtual|none]"}));
   std::string words;
   for (const std::string& line : lines_of(driver_help())) {
     EXPECT_LE(line.size(), 80u) << line;
@@ -49,7 +50,9 @@ TEST(Usage, TheDriverTablesGiveTheSynopsisAndTheOptionLines) {
             "--window=DRIVER sdl: a window; terminal: the text terminal; virtual: virtual time, a "
             "scripted keyboard and a recorded screen; none: no window and no keys (default: sdl "
             "with a display, else terminal) --audio=DRIVER sdl: the sound device; virtual: "
-            "recorded in virtual time (with --window=virtual); none: no sound");
+            "recorded in virtual time (with --window=virtual); none: no sound --braille=DRIVER brlapi: "
+            "the display of BRLTTY, through BrlAPI; virtual: a recorded display of 40 cells; none: "
+            "no braille display (default: brlapi when a BRLTTY server answers, else none)");
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 #include "app/user_settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
+#include "config/configuration.h"
+#include "config/directories.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_installation.h"
 #include "platform/virtual/virtual_platform.h"
@@ -41,11 +46,10 @@ TEST(UserSettingsTest, PlacesComeFromTheEnvironment) {
   }
 }
 
-TEST(UserSettingsTest, TheTemplateGetsTheFamilyAndOutboxDirectories) {
-  EXPECT_EQ(filled_settings_template("A={FAMILIA}/x\r\nB={SAIDA}\r\nC={FAMILIA}{FAMILIA}{\r\n",
-                                     "/usr/share/zorave", "/home/ana/saida"),
-            "A=/usr/share/zorave/x\r\nB=/home/ana/saida\r\n"
-            "C=/usr/share/zorave/usr/share/zorave{\r\n");
+TEST(UserSettingsTest, TheTemplateGetsTheOutboxAndNoInstallation) {
+  EXPECT_EQ(
+      filled_settings_template("A=@/x\r\nB={SAIDA}\r\nC={SAIDA}{SAIDA}{\r\n", "/home/ana/saida"),
+      "A=@/x\r\nB=/home/ana/saida\r\nC=/home/ana/saida/home/ana/saida{\r\n");
 }
 
 class UserSettingsFiles : public ::testing::Test {
@@ -96,7 +100,8 @@ class UserSettingsAtStart : public ::testing::Test {
  protected:
   UserSettingsAtStart() {
     dir.write("opt/share/zorave/" + kSettingsTemplateName,
-              "[TRADUTOR]\nDIRDIFONES={FAMILIA}/som/difones\n[MENSIVO]\nDIRENVIA={SAIDA}\n");
+              "[ZORAVE]\nPGMZORAVE=@\n[TRADUTOR]\nDIRDIFONES=@/som/difones\n[MENSIVO]\n"
+              "DIRENVIA={SAIDA}\n");
     start_ = files().current_directory();
     files().change_directory(dir.make_directory("inicio"));
   }
@@ -121,8 +126,10 @@ class UserSettingsAtStart : public ::testing::Test {
 TEST_F(UserSettingsAtStart, TheFileIsMadeAtTheInstallationsPlaces) {
   EXPECT_EQ(provide(), "");
   const std::string settings = dir / "eu/config/ZORAVE.INI";
-  EXPECT_EQ(read_file(settings), "[TRADUTOR]\nDIRDIFONES=" + dir / "opt/share/zorave/som/difones" +
-                                     "\n[MENSIVO]\nDIRENVIA=" + dir / "eu/dados/saida" + "\n");
+  // Only the outbox is the user's own place; the installation's are "@".
+  EXPECT_EQ(read_file(settings),
+            "[ZORAVE]\nPGMZORAVE=@\n[TRADUTOR]\nDIRDIFONES=@/som/difones\n[MENSIVO]\nDIRENVIA=" +
+                dir / "eu/dados/saida" + "\n");
   for (const char* made : {"eu", "eu/config", "eu/dados", "eu/dados/saida"}) {
     EXPECT_EQ(std::filesystem::status(dir / made).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all)
@@ -149,6 +156,113 @@ TEST_F(UserSettingsAtStart, AFileInTheStartDirectoryIsLeftToBeRead) {
   dir.write("inicio/ZORAVE.INI", "[MENSIVO]\n");
   EXPECT_EQ(provide(), "");
   EXPECT_FALSE(std::filesystem::exists(dir / "eu"));
+}
+
+// The inode of a file, which a rewrite (a new file renamed over it) changes.
+ino_t inode_of(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A file made by earlier programs named the installation by its absolute
+// path; that installation has moved (or was removed for a package).
+class UserSettingsOfAGoneInstallation : public UserSettingsAtStart {
+ protected:
+  UserSettingsOfAGoneInstallation() {
+    settings = dir.write("eu/config/ZORAVE.INI", with_old("; minhas\r\n"
+                                                          "[ZORAVE]\r\n"
+                                                          "PGMZORAVE=OLD\r\n"
+                                                          "PROG.HTM=firefox\r\n"
+                                                          "[REMALOT]\r\n"
+                                                          "DIRREMALOT = \"OLD/remalot\"\r\n"
+                                                          "[MENSIVO]\r\n"
+                                                          "NOMEUSUARIO=Ana Lima\r\n"
+                                                          "DIRENVIA=/home/ana/saida\r\n"
+                                                          "OUTRO=OLDx/y\r\n"
+                                                          "[TRADUTOR]\r\n"
+                                                          "DIRDIFONES=OLD/som/difones/\r\n"
+                                                          "[REMALOT]\r\n"
+                                                          "DIRREMALOT=OLD/nunca-lido\r\n"));
+  }
+  std::string with_old(std::string text) const {
+    for (size_t at = text.find("OLD"); at != std::string::npos; at = text.find("OLD", at)) {
+      text.replace(at, 3, old);
+    }
+    return text;
+  }
+  std::string gone() const {
+    return "the settings file " + settings + " names an installation that is gone (" + old + ")";
+  }
+
+  const std::string old = dir / "velho/share/zorave";
+  std::string settings;
+};
+
+TEST_F(UserSettingsOfAGoneInstallation, ItsPlacesAreRepairedAndNothingElse) {
+  EXPECT_EQ(provide(),
+            gone() + ": repaired, its places now follow the installation the program runs from");
+  EXPECT_EQ(read_file(settings), with_old("; minhas\r\n"
+                                          "[ZORAVE]\r\n"
+                                          "PGMZORAVE=@\r\n"
+                                          "PROG.HTM=firefox\r\n"
+                                          "[REMALOT]\r\n"
+                                          "DIRREMALOT =@/remalot\r\n"
+                                          "[MENSIVO]\r\n"
+                                          "NOMEUSUARIO=Ana Lima\r\n"
+                                          "DIRENVIA=/home/ana/saida\r\n"
+                                          "OUTRO=OLDx/y\r\n"
+                                          "[TRADUTOR]\r\n"
+                                          "DIRDIFONES=@/som/difones/\r\n"
+                                          "[REMALOT]\r\n"
+                                          "DIRREMALOT=OLD/nunca-lido\r\n"));
+  // The programs now read the places of the installation they run from.
+  platform::Installation& installation = simulation.platform().installation;
+  platform::PrivateProfile profile(dir / "eu/config");
+  config::Configuration configuration(profile, files(), dir / "inicio",
+                                      config::installed_program_directory(installation));
+  EXPECT_EQ(configuration.lookup("REMALOT", "DIRREMALOT"), dir / "opt/share/zorave/remalot");
+  EXPECT_EQ(config::diphone_directory(profile, config::installed_directory_defaults(installation)),
+            dir / "opt/share/zorave/som/difones/");
+  // Repaired once: the next start has nothing to say.
+  const ino_t repaired = inode_of(settings);
+  EXPECT_EQ(provide(), "");
+  EXPECT_EQ(inode_of(settings), repaired);
+}
+
+// A program directory that still holds a family (the user's own choice) or
+// that names none is left alone, and so is the whole file.
+TEST_F(UserSettingsOfAGoneInstallation, AFileThatNeedsNoRepairIsNotTouched) {
+  dir.make_directory("minha/som/letras");
+  for (const std::string& program :
+       {std::string("@"), std::string(""), dir / "opt/share/zorave", dir / "minha"}) {
+    const std::string text = "[ZORAVE]\nPGMZORAVE=" + program + "\n[MENSIVO]\nNOMEUSUARIO=Ana\n" +
+                             "[TRADUTOR]\nDIRDIFONES=" + old + "/som/difones/\n";
+    dir.write("eu/config/ZORAVE.INI", text);
+    const ino_t before = inode_of(settings);
+    EXPECT_EQ(provide(), "") << program;
+    EXPECT_EQ(read_file(settings), text) << program;
+    EXPECT_EQ(inode_of(settings), before) << program;
+  }
+}
+
+// A file that cannot be rewritten (here: larger than the process may write)
+// stays whole as it was, and the line says why; the program goes on.
+TEST_F(UserSettingsOfAGoneInstallation, AFileThatCannotBeRewrittenIsKeptAndSaid) {
+  const std::string before = read_file(settings);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {16, limit.rlim_max};
+  const sighandler_t previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string said = provide();
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_EQ(said,
+            gone() + " and cannot be repaired: cannot write " + settings + ": File too large");
+  EXPECT_EQ(read_file(settings), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "eu/config"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/private_profile.h"
 #include "tests/support/temp_dir.h"
@@ -66,6 +67,10 @@ TEST_F(LookupTest, MarkersExpandToTheProgramDirectory) {
     write_system(std::string("[ZORAVE]\nPGMZORAVE=/opt/quorel\n[SOM]\nDIR=") + c.value + "\n");
     EXPECT_EQ(lookup("SOM", "DIR"), c.expected) << c.value;
   }
+  // "@\" is a marker where the backslash separates paths, text elsewhere.
+  write_system("[ZORAVE]\nPGMZORAVE=/opt/quorel\n[SOM]\nDIR=d:\\x;@\\y\n");
+  EXPECT_EQ(lookup("SOM", "DIR"),
+            platform::is_path_separator('\\') ? "d:\\x;/opt/quorel\\y" : "d:\\x;@\\y");
 }
 
 TEST_F(LookupTest, EmptySectionReadsTheFamilySection) {
@@ -81,6 +86,23 @@ TEST_F(LookupTest, ProgramDirectoryFallsBackToTheStartDirectory) {
     EXPECT_EQ(lookup("", "SONS"), start_ + "/som") << program;
     EXPECT_EQ(lookup("", "RAIZ"), start_) << program;
   }
+}
+
+// The user's own file names no installation: where it names none, the
+// program directory is the installation's family directory, found from the
+// program's place. The start directory's copy keeps the start directory, and
+// a directory the file names still wins.
+TEST_F(LookupTest, TheUsersOwnFileFallsBackToTheInstallation) {
+  Configuration own(*profile_, files_, start_, "/usr/share/zorave");
+  for (const char* program : {"PGMZORAVE=\n", "PGMZORAVE=@\n", ""}) {
+    write_system(std::string("[ZORAVE]\n") + program + "[REMALOT]\nDIRREMALOT=@/remalot\n");
+    EXPECT_EQ(own.lookup("REMALOT", "DIRREMALOT"), "/usr/share/zorave/remalot") << program;
+  }
+  write_system("[ZORAVE]\nPGMZORAVE=/minha\nSONS=@/som\n");
+  EXPECT_EQ(own.lookup("", "SONS"), "/minha/som");
+  std::filesystem::remove(system_ + "/" + kSettingsFileName);
+  write_start("[ZORAVE]\nSONS=@/som\n");
+  EXPECT_EQ(own.lookup("", "SONS"), start_ + "/som");
 }
 
 TEST_F(LookupTest, MarkersInsideTheProgramDirectoryAreLeftAlone) {

@@ -20,7 +20,7 @@ class DirectoriesTest : public ::testing::Test {
 
   zorave::testing::TempDir root_;
   platform::PrivateProfile profile_{root_ / "sys"};
-  const DirectoryDefaults defaults_{"/padrao/letras", "/padrao/difones"};
+  const DirectoryDefaults defaults_{"/padrao/letras", "/padrao/difones", "/familia"};
 };
 
 TEST_F(DirectoriesTest, EachDirectoryGetsOneTrailingSeparator) {
@@ -31,10 +31,33 @@ TEST_F(DirectoriesTest, EachDirectoryGetsOneTrailingSeparator) {
   EXPECT_EQ(letters_directory(profile_, defaults_), "/l/");
   EXPECT_EQ(synthesizer_letters_directory(profile_, defaults_), "/l/");
   EXPECT_EQ(diphone_directory(profile_, defaults_), "/d/");
-  // An empty value stays empty; no "@" marker is expanded.
-  write_system("[ZORAVE]\nPGMZORAVE=/p\n[TRADUTOR]\nDIRLETRAS=\nDIRDIFONES=@/d\n");
+  // An empty value stays empty.
+  write_system("[ZORAVE]\nPGMZORAVE=/p\n[TRADUTOR]\nDIRLETRAS=\n");
   EXPECT_EQ(letters_directory(profile_, defaults_), "");
-  EXPECT_EQ(diphone_directory(profile_, defaults_), "@/d/");
+}
+
+// A leading "@" is the program directory of the same file, and the family
+// directory when that names none; an "@" further on is text.
+TEST_F(DirectoriesTest, ALeadingMarkerNamesTheProgramDirectory) {
+  struct Case {
+    const char* program;  // the [ZORAVE] section
+    const char* value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"PGMZORAVE=/p\n", "@/d/", "/p/d/"},
+      {"PGMZORAVE=\n", "@/d/", "/familia/d/"},
+      {"PGMZORAVE=@\n", "@/som/difones/", "/familia/som/difones/"},
+      {"", "@/", "/familia/"},
+      {"PGMZORAVE=/p\n", "/x/@/d/", "/x/@/d/"},
+  };
+  for (const Case& c : cases) {
+    write_system(std::string("[ZORAVE]\n") + c.program + "[TRADUTOR]\nDIRLETRAS=" + c.value +
+                 "\nDIRDIFONES=" + c.value + "\n");
+    EXPECT_EQ(letters_directory(profile_, defaults_), c.expected) << c.program << c.value;
+    EXPECT_EQ(synthesizer_letters_directory(profile_, defaults_), c.expected) << c.value;
+    EXPECT_EQ(diphone_directory(profile_, defaults_), c.expected) << c.value;
+  }
 }
 
 TEST_F(DirectoriesTest, OnlyTheSystemCopyCounts) {

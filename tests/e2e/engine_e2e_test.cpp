@@ -173,15 +173,20 @@ TEST(EngineEndToEnd, AnEngineThatCannotBeOpenedSaysWhy) {
   };
   testing::TempDir dir;
   const std::string no_data = dir.make_directory("sem-dados");
+  const std::string no_library =
+      "the synthesizer library libmbrola.so cannot be loaded: " +
+      (fs::path(dir / "inst/bin") / ZORAVE_LIBRARY_FROM_PROGRAMS / "libmbrola.so")
+          .lexically_normal()
+          .string() +
+      ": cannot open shared object file: No such file or directory";
   const Case cases[] = {
+      {"3", true, {}, no_library},
+      // A library of the same name in the system's search path is not the
+      // installation's: it is never taken instead.
       {"3",
        true,
-       {},
-       "the synthesizer library libmbrola.so cannot be loaded: " +
-           (fs::path(dir / "inst/bin") / ZORAVE_LIBRARY_FROM_PROGRAMS / "libmbrola.so")
-               .lexically_normal()
-               .string() +
-           ": cannot open shared object file: No such file or directory"},
+       {"LD_LIBRARY_PATH=" + std::string(ZORAVE_BIN_DIR) + "/" ZORAVE_LIBRARY_FROM_PROGRAMS},
+       no_library},
       {"5",
        false,
        {"ESPEAK_DATA_PATH=" + no_data},

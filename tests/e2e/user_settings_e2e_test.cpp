@@ -58,6 +58,9 @@ TEST(UserSettingsEndToEnd, ANewUserGetsSettingsAndAnOutboxOfTheirOwn) {
 
   const std::string settings = read_file(dir / "home/.config/zorave/" + config::kSettingsFileName);
   EXPECT_EQ(settings.find('{'), std::string::npos) << "a template marker was left";
+  // It names no installation: its places follow the program wherever it is.
+  EXPECT_EQ(settings.find(family_directory()), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nPGMZORAVE=@\n"), std::string::npos);
   const std::string outbox = dir / "home/.local/share/zorave/saida";
   EXPECT_EQ(setting(environment, work, "MENSIVO", "DIRENVIA"), outbox + "\n");
   EXPECT_EQ(setting(environment, work, "TRADUTOR", "DIRDIFONES"),
@@ -69,6 +72,51 @@ TEST(UserSettingsEndToEnd, ANewUserGetsSettingsAndAnOutboxOfTheirOwn) {
   EXPECT_NE(
       read_file(work + "/sons.txt").find(" wave " + family_directory() + "/remalot/PCINIC.wav 0\n"),
       std::string::npos);
+}
+
+// A file as earlier programs made it, naming the installation by its
+// absolute path; that installation has since moved here (or was removed and
+// installed again elsewhere).
+TEST(UserSettingsEndToEnd, AFileNamingAnInstallationThatMovedIsRepairedAndTheProgramSpeaks) {
+  TempDir dir;
+  const std::string work = prepare_work(dir);
+  const std::string old = dir / "antes/share/zorave";
+  const std::string outbox = dir.make_directory("home/.local/share/zorave/saida");
+  std::string made = read_file(family_directory() + "/ZORAVE.INI.modelo");
+  ASSERT_NE(made.find("{SAIDA}"), std::string::npos) << "no template in " << family_directory();
+  for (size_t at = made.find("=@"); at != std::string::npos; at = made.find("=@", at)) {
+    made.replace(at + 1, 1, old);
+  }
+  made.replace(made.find("{SAIDA}"), 7, outbox);
+  // The user's own values, which stay.
+  const std::string sender = "\nNOMEUSUARIO=Ana Lima\nENDERUSUARIO=ana@exemplo.br\n";
+  const size_t no_sender = made.find("\nNOMEUSUARIO=\nENDERUSUARIO=\n");
+  ASSERT_NE(no_sender, std::string::npos);
+  made.replace(no_sender, 28, sender);
+  const std::string settings = dir.write("home/.config/zorave/ZORAVE.INI", made);
+  const std::string errors = dir / "errors.txt";
+  ASSERT_EQ(
+      run_with_environment(
+          work, new_user(dir),
+          {kRemalot, "--headless", "--keys", "keys.txt", "--sound-log", "sons.txt"}, "", errors),
+      0);
+  EXPECT_EQ(read_file(errors), "remalot: the settings file " + settings +
+                                   " names an installation that is gone (" + old +
+                                   "): repaired, its places now follow the installation the "
+                                   "program runs from\n");
+  EXPECT_EQ(read_file(settings).find(old), std::string::npos);
+  EXPECT_NE(read_file(settings).find(sender), std::string::npos);
+  // The installation's recordings were heard, its synthesizer spoke, and
+  // the letter is in the user's outbox.
+  const std::string sounds = read_file(work + "/sons.txt");
+  EXPECT_NE(sounds.find(" wave " + family_directory() + "/remalot/PCINIC.wav 0\n"),
+            std::string::npos);
+  EXPECT_NE(read_file(outbox + "/1.CPR").find("RCPT TO:<ana@exemplo.br>\r\n"), std::string::npos);
+  // Once repaired, a start has nothing more to say.
+  ASSERT_EQ(
+      run_with_environment(work, new_user(dir), {kZrfala, "number", "7"}, dir / "out.txt", errors),
+      0);
+  EXPECT_EQ(read_file(errors), "");
 }
 
 TEST(UserSettingsEndToEnd, ASettingChangedFirstGoesIntoACompleteFileThatIsThenKept) {

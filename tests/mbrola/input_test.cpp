@@ -3,6 +3,8 @@
 // crash or a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mbrolalib/diphone_database.h"
 #include "mbrolalib/diphone_synthesizer.h"
 #include "mbrolalib/phoneme_lines.h"
@@ -85,6 +87,32 @@ TEST(DiphoneDatabaseFile, LoadsWhatWasWritten) {
   ASSERT_NE(database.diphone(database.phoneme("s"), database.phoneme("i")), nullptr);
   EXPECT_EQ(database.sample_rate(), 16000);
   EXPECT_EQ(database.pitch(), 100);
+}
+
+// The first version of the file, without the sound around each diphone,
+// reads as diphones with none.
+TEST(DiphoneDatabaseFile, LoadsTheFirstVersion) {
+  const auto bytes = testing::fixture_database_bytes();
+  const size_t first_entry = 36 + 4 * 2;  // after the header and the 4 names
+  std::vector<unsigned char> first(bytes.begin(), bytes.begin() + first_entry);
+  first[8] = 1;
+  for (size_t k = 0; k < 15; ++k) {
+    const auto entry = bytes.begin() + static_cast<long>(first_entry + 32 * k);
+    first.insert(first.end(), entry, entry + 24);
+  }
+  first.insert(first.end(), bytes.begin() + static_cast<long>(first_entry + 32 * 15), bytes.end());
+  DiphoneDatabase database, current;
+  std::string error;
+  ASSERT_TRUE(database.load(first, error)) << error;
+  ASSERT_TRUE(current.load(bytes, error)) << error;
+  ASSERT_EQ(database.diphones().size(), 15u);
+  for (size_t k = 0; k < 15; ++k) {
+    const Diphone &d = database.diphones()[k], &c = current.diphones()[k];
+    EXPECT_EQ(d.before + d.after, 0u);
+    EXPECT_EQ(d.samples, c.samples);
+    EXPECT_TRUE(
+        std::equal(database.samples(d), database.samples(d) + d.samples, current.samples(c)));
+  }
 }
 
 TEST(DiphoneDatabaseFile, RefusesWhatIsNotAWholeDatabase) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "mbrolalib/diphone_synthesizer.h"
 #include "tests/mbrola/mbrola_fixture.h"
@@ -13,6 +15,7 @@ namespace zorave::mbrola {
 namespace {
 
 using testing::fixture_database;
+using testing::kPeriod;
 using testing::kRate;
 using testing::measured_pitch;
 
@@ -141,6 +144,47 @@ TEST(DiphoneSynthesis, NoJumpAtAJoinIsLargerThanInsideTheUnits) {
                                 largest_step(database.samples(*after), after->samples));
     const int at_join = largest_step(samples.data() + middle - kJoin, 2 * kJoin);
     EXPECT_LE(at_join, inside * 101 / 100) << "at " << lines[k].name;
+  }
+}
+
+// A steady wave whose diphones begin on a pitch mark and end just after
+// one: a period taken at either end of a diphone must be windowed whole,
+// from the sound stored around the diphone or else from inside it, or the
+// join steps by nearly the wave's height. At the database's own pitch the
+// overlapped periods give the wave back, with its own steps.
+TEST(DiphoneSynthesis, PeriodsAtTheEndsOfADiphoneAreTakenWhole) {
+  const std::vector<std::string> names = {"_", "o"};
+  // The wave runs on across the halves of a diphone, marked every period.
+  const auto wave = [](const std::string& name, int64_t at) {
+    return name == "o" ? static_cast<short>(8000 * std::cos(6 * std::numbers::pi *
+                                                            static_cast<double>(at) / kPeriod))
+                       : short{0};
+  };
+  const int half = 7 * kPeriod + 10;
+  for (int around : {0, 200}) {
+    std::vector<DiphoneRecording> recordings;
+    for (const auto& left : names) {
+      for (const auto& right : names) {
+        DiphoneRecording r{left, right, {}, half, {}, {}, {}};
+        for (int at = -around; at < 0; ++at) r.before.push_back(wave(left, at));
+        for (int at = 0; at < 2 * half; ++at) {
+          const std::string& name = at < half ? left : right;
+          if (at % kPeriod == 0) r.marks.push_back({static_cast<uint32_t>(at), name == "o"});
+          r.samples.push_back(wave(name, at));
+        }
+        for (int at = 2 * half; at < 2 * half + around; ++at) r.after.push_back(wave(right, at));
+        recordings.push_back(std::move(r));
+      }
+    }
+    DiphoneDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.load(write_database(kRate, 100, names, recordings), error)) << error;
+    const auto samples = render(database, "_ 100\no 400\no 400\n_ 100\n");
+    const double wave_step = 8000 * 6 * std::numbers::pi / kPeriod;
+    int largest = 0;
+    for (size_t k = kRate * 15 / 100; k < kRate * 85 / 100; ++k)
+      largest = std::max(largest, std::abs(samples[k] - samples[k - 1]));
+    EXPECT_LE(largest, wave_step * 1.05) << around << " samples around each diphone";
   }
 }
 

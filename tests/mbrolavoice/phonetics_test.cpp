@@ -20,9 +20,33 @@ TEST(StressPosition, ThePortugueseRules) {
   struct Case {
     const char* word;
     int position;
-  } cases[] = {{"casa", 2},   {"casas", 2}, {"caf\xE9", 4}, {"jardim", 5}, {"homem", 2},
-               {"parque", 2}, {"que", 3},   {"rua", 2},     {"pai", 2},    {"aqui", 4},
-               {"falar", 4},  {"beijo", 2}, {"\xE1gua", 1}, {"CASA", 2},   {"PR", 0}};
+  } cases[] = {{"casa", 2},
+               {"casas", 2},
+               {"caf\xE9", 4},
+               {"jardim", 5},
+               {"homem", 2},
+               {"parque", 2},
+               {"que", 3},
+               {"rua", 2},
+               {"pai", 2},
+               {"aqui", 4},
+               {"falar", 4},
+               {"beijo", 2},
+               {"\xE1gua", 1},
+               {"CASA", 2},
+               {"PR", 0},
+               // a final -ns stresses like the -m it is the plural of
+               {"homens", 2},
+               {"imagens", 3},
+               {"jardins", 5},
+               {"bombons", 5},
+               {"atuns", 3},
+               // the i of a diphthong before the final vowel is a glide
+               {"praia", 3},
+               {"ideia", 3},
+               {"meio", 2},
+               {"apoio", 3},
+               {"dia", 2}};
   for (const Case& c : cases) EXPECT_EQ(stress_position(c.word), c.position) << c.word;
 }
 

@@ -20,9 +20,10 @@ using Lines = std::vector<std::string>;
 class VoiceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* names[] = {"_",  "a",  "@", "b",  "d", "e",  "ee", "en", "f", "g",  "h",  "i", "in",
-                           "j",  "k",  "l", "lh", "m", "m2", "n",  "nh", "o", "on", "oo", "p", "r",
-                           "r2", "rr", "s", "s2", "t", "u",  "un", "v",  "w", "x",  "y",  "z"};
+    const char* names[] = {"_",  "a", "@",  "b",  "d", "e", "ee", "en", "f",  "g",
+                           "h",  "i", "in", "j",  "k", "l", "lh", "m",  "m2", "n",
+                           "nh", "o", "on", "oo", "p", "r", "r2", "rr", "s",  "s2",
+                           "t",  "u", "un", "v",  "w", "x", "y",  "z",  "tS", "dZ"};
     std::string pairs;
     for (const char* a : names)
       for (const char* b : names) pairs += std::string(a) + "-" + b + "\n";
@@ -123,12 +124,34 @@ TEST_F(VoiceDataTest, WordsOfTheSpellingReachTheirPhonemes) {
     const char* word;
     Lines phonemes;
   } cases[] = {
-      {"casa", {"k", ">a", "z", "a"}},          {"carro", {"k", ">a", "rr", "w"}},
-      {"ação", {"a", "s", ">@", "w"}},          {"falam", {"f", ">a", "l", "@", "m2"}},
-      {"chave", {"x", ">a", "v", "y"}},         {"filho", {"f", ">i", "lh", "w"}},
-      {"senhor", {"s", "e", "nh", ">o", "r2"}}, {"queijo", {"k", ">e", "y", "j", "w"}},
-      {"guerra", {"g", ">ee", "rr", "a"}},      {"sol", {"s", ">oo", "w"}},
+      {"casa", {"k", ">a", "z", "a"}},
+      {"carro", {"k", ">a", "rr", "w"}},
+      {"ação", {"a", "s", ">@", "w"}},
+      {"falam", {"f", ">a", "l", "@", "m2"}},
+      {"chave", {"x", ">a", "v", "y"}},
+      {"filho", {"f", ">i", "lh", "w"}},
+      {"senhor", {"s", "e", "nh", ">o", "r2"}},
+      {"queijo", {"k", ">e", "y", "j", "w"}},
+      {"guerra", {"g", ">ee", "rr", "a"}},
+      {"sol", {"s", ">oo", "w"}},
       {"táxi", {"t", ">a", "k", "s", "i"}},
+      // t and d before i, and before the final e said as i, are affricates
+      {"tchau", {"tS", ">a", "w"}},
+      {"dia", {"dZ", ">i", "a"}},
+      {"antes", {">@", "tS", "y", "s2"}},
+      {"desde", {"d", ">e", "z", "dZ", "y"}},
+      // c, g, gu and qu before ê; the vowel i after gu; es- keeps its e
+      {"você", {"v", "o", "s", ">e"}},
+      {"aquele", {"a", "k", ">e", "l", "y"}},
+      {"frequência", {"f", "r", "e", "k", "w", ">en", "s", "i", "a"}},
+      {"guia", {"g", ">i", "a"}},
+      {"seguir", {"s", "e", "g", ">i", "r2"}},
+      {"esta", {">ee", "s2", "t", "a"}},
+      {"estar", {"e", "s2", "t", ">a", "r2"}},
+      // s before a voiced consonant; open vowels and etc from the exceptions
+      {"mesmo", {"m", ">e", "z", "m", "w"}},
+      {"pode", {"p", ">oo", "dZ", "y"}},
+      {"etc", {"e", "t", "s", ">ee", "t", "e", "r", "a"}},
   };
   for (const Case& c : cases) {
     Lines got;

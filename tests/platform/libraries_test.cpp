@@ -36,21 +36,32 @@ TEST(PosixLibraries, LoadsFromTheInstallationAndFindsItsOwnSymbols) {
   EXPECT_EQ(library->symbol("abs"), nullptr);
 }
 
-TEST(PosixLibraries, TheInstallationComesBeforeTheSystemSearch) {
+// A library is the installation's own or none: a name is never handed to
+// the system's search, which would find a system library of that name.
+TEST(PosixLibraries, OnlyTheInstallationsLibraryDirectoryIsLookedIn) {
   testing::TempDir dir;
   // The installation holds a library of the name of a system library.
-  PosixLibraries libraries(library_directory_with(dir, "libm.so.6"));
+  const std::string lib = library_directory_with(dir, "libm.so.6");
+  PosixLibraries libraries(lib);
   auto ours = libraries.load("libm.so.6");
   ASSERT_NE(ours, nullptr);
   EXPECT_NE(ours->symbol("fixture_add"), nullptr);
   EXPECT_EQ(ours->symbol("cos"), nullptr);
-  // What the installation lacks comes from the system's search order.
-  auto system = libraries.load("libz.so.1");
-  if (system == nullptr) system = libraries.load("libc.so.6");
-  ASSERT_NE(system, nullptr);
-  EXPECT_EQ(libraries.load("libzorave-nowhere.so"), nullptr);
+  // What the installation lacks is missing, even when the system has it.
+  EXPECT_EQ(libraries.load("libc.so.6"), nullptr);
+  EXPECT_EQ(libraries.refusal(),
+            lib + "/libc.so.6: cannot open shared object file: No such file or directory");
   EXPECT_EQ(libraries.load(""), nullptr);
-  EXPECT_EQ(PosixLibraries("").load("libfixture.so"), nullptr);
+  EXPECT_EQ(libraries.refusal(), "no library is named");
+  // An absolute path is opened as it is.
+  EXPECT_NE(libraries.load(lib + "/libm.so.6"), nullptr);
+  // Without an absolute library directory nothing is looked for: a relative
+  // one would be the working directory's.
+  for (const std::string& directory : {std::string(), std::string("lib")}) {
+    PosixLibraries nowhere(directory);
+    EXPECT_EQ(nowhere.load("libm.so.6"), nullptr) << directory;
+    EXPECT_EQ(nowhere.refusal(), "libm.so.6: the installation's library directory is not known");
+  }
 }
 
 // The build's own synthesizer library cut short, as a broken copy or a full
@@ -74,9 +85,8 @@ TEST(PosixLibraries, ALibraryCutShortIsRefusedWithItsReason) {
     EXPECT_NE(reason.find(" past the end of the file (" + std::to_string(size) + " bytes)"),
               std::string::npos)
         << reason;
-    // The system's search is tried after the installation, and says why.
-    EXPECT_NE(reason.find("; libmbrola.so: cannot open shared object file"), std::string::npos)
-        << reason;
+    // Nothing else is tried.
+    EXPECT_EQ(reason.find("; "), std::string::npos) << reason;
   }
   dir.write("lib/libmbrola.so", whole);
   auto library = libraries.load("libmbrola.so");

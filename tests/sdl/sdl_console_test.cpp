@@ -321,6 +321,17 @@ struct Image {
     return (uint32_t{static_cast<uint8_t>(rgb[k])} << 16) |
            (uint32_t{static_cast<uint8_t>(rgb[k + 1])} << 8) | static_cast<uint8_t>(rgb[k + 2]);
   }
+  // The colours in a cell, counted: glyph pixels are the text colour where
+  // fully covered, the background elsewhere, blends between.
+  std::set<uint32_t> colours_in(int column, int row) const {
+    std::set<uint32_t> seen;
+    for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+      for (int x = column * cell_width; x < (column + 1) * cell_width; ++x) seen.insert(at(x, y));
+    }
+    return seen;
+  }
+  int cell_width = 0;
+  int cell_height = 0;
 };
 
 Image read_ppm(const std::string& path) {
@@ -345,32 +356,48 @@ TEST_F(SdlConsoleTest, TheWindowShowsTheCellsInTheirColours) {
   EXPECT_GE(cell_height_, 20);
   const std::string shot = directory_ / "shot.ppm";
   ASSERT_EQ(run_tool({kBin + "/x11_window", "shot", window_, shot}), 0);
-  const Image image = read_ppm(shot);
+  Image image = read_ppm(shot);
+  image.cell_width = cell_width_;
+  image.cell_height = cell_height_;
   ASSERT_EQ(image.width, 80 * cell_width_);
   ASSERT_EQ(image.height, 25 * cell_height_);
-  // The colours in a cell, counted: glyph pixels are the text colour where
-  // fully covered, the background elsewhere, blends between.
-  const auto colours_in = [&](int column, int row) {
-    std::set<uint32_t> seen;
-    for (int y = row * cell_height_; y < (row + 1) * cell_height_; ++y) {
-      for (int x = column * cell_width_; x < (column + 1) * cell_width_; ++x) {
-        seen.insert(image.at(x, y));
-      }
-    }
-    return seen;
-  };
   constexpr uint32_t kBlack = 0x000000;
   constexpr uint32_t kYellow = 0xFFFF00;
   constexpr uint32_t kRed = 0xFF0000;
   for (const auto& [column, row, background] : std::vector<std::tuple<int, int, uint32_t>>{
            {0, 0, kBlack}, {1, 0, kBlack}, {2, 1, kRed}, {3, 1, kRed}}) {
-    const std::set<uint32_t> seen = colours_in(column, row);
+    const std::set<uint32_t> seen = image.colours_in(column, row);
     EXPECT_TRUE(seen.count(background) && seen.count(kYellow)) << column << "," << row;
   }
-  EXPECT_EQ(colours_in(2, 0), std::set<uint32_t>{kBlack});
-  EXPECT_EQ(colours_in(40, 1), std::set<uint32_t>{kRed});  // cleared to the end of the row
-  EXPECT_EQ(colours_in(1, 1), std::set<uint32_t>{kBlack});
-  EXPECT_EQ(colours_in(79, 24), std::set<uint32_t>{kBlack});
+  EXPECT_EQ(image.colours_in(2, 0), std::set<uint32_t>{kBlack});
+  EXPECT_EQ(image.colours_in(40, 1), std::set<uint32_t>{kRed});  // cleared to the end of the row
+  EXPECT_EQ(image.colours_in(1, 1), std::set<uint32_t>{kBlack});
+  EXPECT_EQ(image.colours_in(79, 24), std::set<uint32_t>{kBlack});
+  ASSERT_EQ(type({"Escape"}), 0);
+  EXPECT_EQ(probe_->wait_exit(), 0);
+}
+
+TEST_F(SdlConsoleTest, PixelCopyScrollingMovesEveryRowUp) {
+  // Row 2 ("Cd" on red from column 3) becomes row 1 when the last row
+  // scrolls; row 1's "AB" is gone and the last row is blank.
+  ASSERT_TRUE(start_probe("scroll",
+                          "[VIDEO]\nTABCORES=0,4\nCORLETRA=14\nCORFUNDO=0\n"
+                          "LARGURALETRA=10\nALTURALETRA=20\nCANTOTELA=SS\nLENTO=S\n"));
+  const std::string shot = directory_ / "shot.ppm";
+  ASSERT_EQ(run_tool({kBin + "/x11_window", "shot", window_, shot}), 0);
+  Image image = read_ppm(shot);
+  image.cell_width = cell_width_;
+  image.cell_height = cell_height_;
+  ASSERT_EQ(image.height, 25 * cell_height_);
+  constexpr uint32_t kBlack = 0x000000;
+  constexpr uint32_t kYellow = 0xFFFF00;
+  constexpr uint32_t kRed = 0xFF0000;
+  EXPECT_EQ(image.colours_in(0, 0), std::set<uint32_t>{kBlack});
+  const std::set<uint32_t> moved = image.colours_in(2, 0);
+  EXPECT_TRUE(moved.count(kRed) && moved.count(kYellow));
+  EXPECT_EQ(image.colours_in(40, 0), std::set<uint32_t>{kRed});
+  EXPECT_EQ(image.colours_in(40, 1), std::set<uint32_t>{kBlack});
+  EXPECT_EQ(image.colours_in(40, 24), std::set<uint32_t>{kBlack});
   ASSERT_EQ(type({"Escape"}), 0);
   EXPECT_EQ(probe_->wait_exit(), 0);
 }

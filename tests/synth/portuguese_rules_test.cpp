@@ -149,5 +149,39 @@ TEST_F(PortugueseRulesTest, WordsGiveTheirPhonemes) {
   }
 }
 
+// Words of running text the rules once read wrongly: an English exception
+// reached through the stripped final m (homem as home), hiatus and stress
+// (video, ruim), the open stressed vowel of verb forms and of the adjective
+// in -mente adverbs, and the closed vowel the nouns and subjunctives beside
+// them keep.
+TEST_F(PortugueseRulesTest, RunningTextWordsGiveTheirPhonemes) {
+  const struct {
+    const char* text;
+    const char* phonemes;
+  } cases[] = {
+      {"homem", "[/O^/ m/e~y]"},
+      {"v\xED"
+       "deo",
+       "[ v/I/ dj/i /u]"},
+      {"ruim", "[ rr/u/I~]"},
+      {"perde", "[ p/E/r/ dj/i]"},
+      {"recebe", "[ rr/e^/ s/E/ b/i]"},
+      {"esquece", "[e^/s/ k/E/ s/i]"},
+      {"provavelmente", "[ p/r/o^/ v/a/ v/e/w/ m/E~/ tch/i]"},
+      {"fizer", "[ f/i/ z/E/r]"},
+      {"ignora", "[i/ g/ n/O/ r/a^]"},
+      {"morre", "[ m/O/ rr/i]"},
+      {"impressora", "[i~/ p/r/e^/ s/O^/ r/a^]"},
+      {"valores", "[ v/a/ l/O^/ r/i/s]"},
+      {"escreva", "[e^/s/ k/r/E^/ v/a^]"},
+      {"chega", "[ x/E^/ g/a^]"},
+      {"endere\xE7o", "[e~/ d/e^/ r/E^/ s/u]"},
+      {"torre", "[ t/O^/ rr/i]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(translate_text_to_phonemes(translator_, c.text), c.phonemes) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zorave::synth

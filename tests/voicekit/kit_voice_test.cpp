@@ -128,25 +128,19 @@ TEST(KitVoice, TheLetterPreparerSpeaksThroughTheSecondVoiceWhenChosen) {
   EXPECT_TRUE(std::filesystem::exists(dir / "saida/1.CPR"));
 }
 
-// Every pair of phonemes the voice makes of words, next to each other or to
-// the silence around a word, is a diphone of the kit's database.
-TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
-  std::ifstream list("/usr/share/dict/brazilian");
-  std::string words;
-  size_t count = 0;
-  for (std::string word; std::getline(list, word); ++count) {
-    if (count % 97 == 0) words += word + " ";
-  }
-  ASSERT_GT(words.size(), 10000u);
+using Pairs = std::set<std::pair<std::string, std::string>>;
+
+// The pairs of phonemes the voice makes of `words`, next to each other or to
+// the silence around a word.
+Pairs pairs_made_of(const std::string& words) {
   testing::TempDir dir;
   const std::string out = dir / "phonemes.txt";
-  ASSERT_EQ(
-      testing::run_in(
-          dir.path(), kKit,
-          {std::string(ZORAVE_BIN_DIR) + "/zrfala", "voice", words, "--stage", "phonemes"}, out),
-      0);
+  const int code = testing::run_in(
+      dir.path(), kKit,
+      {std::string(ZORAVE_BIN_DIR) + "/zrfala", "voice", words, "--stage", "phonemes"}, out);
+  EXPECT_EQ(code, 0);
   // One phoneme a line, "__" for a pause, ";" lines between words.
-  std::set<std::pair<std::string, std::string>> made;
+  Pairs made;
   std::string before = "_";
   std::istringstream lines(read_file(out));
   for (std::string line; std::getline(lines, line);) {
@@ -157,7 +151,12 @@ TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
     before = name;
   }
   made.emplace(before, "_");
-  std::set<std::pair<std::string, std::string>> held;
+  return made;
+}
+
+// The diphones of the kit's database, from its diphone list.
+Pairs held_diphones() {
+  Pairs held;
   std::istringstream dfn(read_file(kKit + "/terunatts/portug.dfn"));
   for (std::string line; std::getline(dfn, line);) {
     std::istringstream fields(line);
@@ -165,10 +164,25 @@ TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
     if (line.empty() || line[0] == ';' || !(fields >> first >> second)) continue;
     held.emplace(first, second);
   }
-  // The pairs espeak-ng joins into one sound (an affricate) cannot be cut
-  // from it; the builder's report names them, and the voice's bridge
-  // carries them.
-  std::set<std::pair<std::string, std::string>> unrenderable;
+  return held;
+}
+
+// Every pair of phonemes the voice makes of words is a diphone of the kit's
+// database.
+TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
+  std::ifstream list("/usr/share/dict/brazilian");
+  std::string words;
+  size_t count = 0;
+  for (std::string word; std::getline(list, word); ++count) {
+    if (count % 97 == 0) words += word + " ";
+  }
+  ASSERT_GT(words.size(), 10000u);
+  const Pairs made = pairs_made_of(words);
+  const Pairs held = held_diphones();
+  // The pairs espeak-ng joins into one sound (t-s, t-x, d-j: an affricate)
+  // cannot be cut from it; the builder's report names them, and the
+  // voice's bridge carries them.
+  Pairs unrenderable;
   std::istringstream report(read_file(ZORAVE_DIPHONE_REPORT));
   for (std::string line; std::getline(report, line);) {
     const size_t dash = line.find('-');
@@ -185,6 +199,21 @@ TEST(KitVoice, TheDatabaseHoldsEveryDiphoneTheVoiceMakesOfWords) {
   size_t rare = 0;
   for (const auto& pair : made) rare += unrenderable.count(pair);
   EXPECT_LE(rare, 3u);
+}
+
+// The affricates are phonemes of their own, cut from espeak-ng's: the words
+// that have them need no bridge, and they join every vowel and the silence.
+TEST(KitVoice, TheAffricatesAreDiphonesOfTheDatabase) {
+  const Pairs held = held_diphones();
+  for (const auto& pair : pairs_made_of("tchau dia pode antes tarde partir desde adiante"))
+    EXPECT_EQ(held.count(pair), 1u) << pair.first << "-" << pair.second;
+  for (const std::string affricate : {"tS", "dZ"}) {
+    for (const std::string other :
+         {"_", "a", "@", "e", "ee", "en", "i", "in", "o", "oo", "on", "u", "un", "y", "w"}) {
+      EXPECT_EQ(held.count({affricate, other}), 1u) << affricate << "-" << other;
+      EXPECT_EQ(held.count({other, affricate}), 1u) << other << "-" << affricate;
+    }
+  }
 }
 
 }  // namespace

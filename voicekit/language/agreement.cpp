@@ -44,6 +44,7 @@
 #include "synth/rules.h"
 #include "synth/translator.h"
 #include "text/characters.h"
+#include "voicekit/running_text.h"
 
 extern char** environ;
 
@@ -56,8 +57,13 @@ constexpr size_t kBatchSize = 400;
 constexpr size_t kWorstShown = 20;
 // Targets over the Portuguese words of running text (those the word list
 // knows), token-weighted, the stress over words of two or more syllables.
-constexpr double kTextPhonemeTarget = 0.995;
-constexpr double kTextStressTarget = 0.99;
+constexpr double kTextPhonemeTarget = 0.996;
+constexpr double kTextStressTarget = 0.996;
+// Words that espeak-ng pt-br itself reads wrongly, left out of the running
+// text's figures and listed apart: muito as mw'iNtU (it is mu~j~tu, the
+// stress on the u), and the conjunction porque stressed on its first
+// syllable (por-que^ in Brazil).
+const std::set<std::string> kReferenceSlips = {"muito", "muitos", "muita", "muitas", "porque"};
 // Floors over every word of the text, commands, program names and English
 // terms included, which the rules read as Portuguese unless an exception
 // says otherwise: what is reached, held against falling back.
@@ -106,7 +112,8 @@ bool ends_after_stressed_vowel(const Phonemes& phonemes, size_t i, const Phoneme
 // affricate dZ; an unstressed i or u between a consonant and a vowel
 // counts as its glide, since hiatus and rising diphthong are free variants
 // there (histo-ri-a, histo-ria), and so does one that ends the word after
-// the stressed vowel (va-zi-o, va-ziu).
+// the stressed vowel (va-zi-o, va-ziu); l before the glide j is lh, since
+// espeak-ng writes the palatal l as l and j and cannot tell them apart.
 void normalise_common(Phonemes& phonemes) {
   Phonemes out;
   for (size_t i = 0; i < phonemes.size(); ++i) {
@@ -124,6 +131,10 @@ void normalise_common(Phonemes& phonemes) {
     const bool glide_place =
         (after_consonant && is_vowel_name(next)) || ends_after_stressed_vowel(phonemes, i, out);
     if (close_vowel && glide_place) p.name = std::string(p.name == "i" ? "j" : "w");
+    if (p.name == "j" && !out.empty() && out.back().name == "l") {  // familia: espeak-ng's lj
+      out.back().name = "lh";
+      continue;
+    }
     out.push_back(std::move(p));
   }
   phonemes = std::move(out);
@@ -252,7 +263,7 @@ class EspeakReading {
       out.push_back({std::string(rest.substr(0, 2)), false});
       return 2;
     }
-    if (rest.starts_with("n^") || rest.starts_with("lj")) {
+    if (rest.starts_with("n^") || rest.starts_with("l^") || rest.starts_with("lj")) {
       out.push_back({c == 'n' ? "nh" : "lh", false});
       return 2;
     }
@@ -522,70 +533,6 @@ std::vector<std::string> sample_words(const std::string& path, size_t count) {
   return sample;
 }
 
-// The contents of a text file, uncompressed by gzip when its name ends in
-// ".gz"; null when it cannot be read.
-std::optional<std::string> read_text(const std::string& path, std::string& error) {
-  if (path.ends_with(".gz")) return Filter::run({"gzip", "-dc", path}, "", error);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The words of a text: runs of letters (accented ones included), in lower
-// case.
-std::vector<std::string> words_of(const std::string& cp1252_text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 0; i <= cp1252_text.size(); ++i) {
-    if (i < cp1252_text.size() && text::is_latin_letter(cp1252_text[i])) {
-      word += text::fold_case_cp1252(cp1252_text[i]);
-      continue;
-    }
-    if (!word.empty()) words.push_back(word);
-    word.clear();
-  }
-  return words;
-}
-
-// A paragraph with more English than Portuguese function words is English
-// (the running text quotes English messages and manuals) and is left out.
-bool is_english(const std::vector<std::string>& words) {
-  static const std::vector<std::string_view> english = {"the",  "and",  "is",   "of",  "for",
-                                                        "with", "this", "that", "are", "you"};
-  static const std::vector<std::string_view> portuguese = {"de", "que", "para", "um",  "uma",
-                                                           "do", "da",  "em",   "com", "os"};
-  int score = 0;
-  for (const std::string& w : words) {
-    if (std::find(english.begin(), english.end(), w) != english.end()) ++score;
-    if (std::find(portuguese.begin(), portuguese.end(), w) != portuguese.end()) --score;
-  }
-  return score > 0;
-}
-
-// The words of the Portuguese paragraphs of a running text, with the number
-// of times each occurs. Words of one letter are left out: read alone,
-// espeak-ng gives the letter's name, not the article or conjunction.
-std::map<std::string, size_t> word_counts(const std::string& utf8_text) {
-  const std::string text = platform::utf8_to_cp1252(utf8_text);
-  std::map<std::string, size_t> counts;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\n\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::vector<std::string> words = words_of(text.substr(start, end - start));
-    if (!is_english(words)) {
-      for (const std::string& w : words) {
-        if (w.size() > 1) ++counts[platform::cp1252_to_utf8(w)];
-      }
-    }
-    start = end + 2;
-  }
-  return counts;
-}
-
 // A word of two or more vowels with none of them stressed: the
 // concatenation would play it all shortened.
 bool without_stress(const Phonemes& phonemes) {
@@ -793,6 +740,18 @@ bool report_without_stress(const std::vector<WordResult>& results,
   return !portuguese.empty();
 }
 
+// Takes the reference's known slips out of the results and says which.
+void leave_out_reference_slips(std::vector<WordResult>& results) {
+  std::string left_out;
+  std::erase_if(results, [&](const WordResult& r) {
+    if (!kReferenceSlips.contains(r.word)) return false;
+    left_out += " " + r.word + " x" + std::to_string(r.count);
+    return true;
+  });
+  std::printf("\nleft out as espeak-ng's own slips:%s\n",
+              left_out.empty() ? " none" : left_out.c_str());
+}
+
 bool below_target(const Totals& t) {
   return t.columns == 0 || t.phoneme_share() < kPhonemeTarget || t.stress_share() < kStressTarget;
 }
@@ -940,17 +899,18 @@ int run(const Options& options) {
   }
   if (!options.running_text.empty()) {
     std::string error;
-    const auto text = read_text(options.running_text, error);
+    const auto text = read_running_text(options.running_text, error);
     if (!text) {
       std::fprintf(stderr, "agreement: %s: %s\n", options.running_text.c_str(), error.c_str());
       return 1;
     }
-    const std::map<std::string, size_t> counts = word_counts(*text);
+    const std::map<std::string, size_t> counts = count_words(running_words(*text));
     std::vector<std::string> types_list;
     for (const auto& entry : counts) types_list.push_back(entry.first);
     auto text_results = compare_words(translator, types_list, counts);
     if (!text_results) return 1;
     const std::set<std::string> known = known_words(options.word_list);
+    leave_out_reference_slips(*text_results);
     TextParts parts(*text_results, known);
     report_running_text(parts, options.all);
     const bool stressless = report_without_stress(*text_results, known);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -116,22 +117,59 @@ bool read_sequences(const std::string& path, std::vector<std::vector<std::string
   return true;
 }
 
+// The period of the monotone espeak-ng speaks at `pitch` (espeak-ng's 0 to
+// 100).
+bool monotone_period(EspeakVoice& voice, int pitch, int& period, std::string& error) {
+  voice.set_pitch(pitch);
+  Rendering reference;
+  if (!render(voice, "[[t'a:ta]]", reference, error)) return false;
+  period = estimate_period(reference.samples, kRate / 400, kRate / 60);
+  if (period == 0) error = "no constant pitch found in espeak-ng's rendering";
+  return period != 0;
+}
+
+// Sets the voice to the monotone nearest `hertz` (0: the voice's own), whose
+// period is `period`. espeak-ng's pitch setting rises with the pitch, so the
+// nearest is found by halving its range; a setting too low to measure is
+// below the wanted pitch.
+bool monotone_at(EspeakVoice& voice, int hertz, int& period, std::string& error) {
+  if (hertz <= 0) return monotone_period(voice, 50, period, error);
+  const auto miss = [&](int setting) {
+    int p = 0;
+    std::string ignored;
+    return monotone_period(voice, setting, p, ignored)
+               ? std::fabs(static_cast<double>(kRate) / p - hertz)
+               : 1e9;
+  };
+  int low = 0, high = 100;
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    std::string ignored;
+    if (!monotone_period(voice, middle, period, ignored) ||
+        static_cast<double>(kRate) / period < hertz) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return monotone_period(voice, miss(low) < miss(high) ? low : high, period, error);
+}
+
 int run(int argc, char** argv) {
   ToolOptions options{{{"--voice", "pt-br"}}};
   if (!options.parse(argc, argv, {"--out", "--dfn"})) {
     return fail(
-        "usage: build_diphones --out FILE --dfn FILE [--sequences FILE] [--voice NAME] "
-        "[--report FILE]");
+        "usage: build_diphones --out FILE --dfn FILE [--pitch HZ] [--sequences FILE] "
+        "[--voice NAME] [--report FILE]");
   }
   const auto start = std::chrono::steady_clock::now();
   EspeakVoice voice(options.get("--voice"));
   if (!voice.ready()) return fail(voice.error());
   voice.set_pitch_range(0);
   std::string error;
-  Rendering reference;
-  if (!render(voice, "[[t'a:ta]]", reference, error)) return fail(error);
-  const int period = estimate_period(reference.samples, kRate / 400, kRate / 60);
-  if (period == 0) return fail("no constant pitch found in espeak-ng's rendering");
+  int period = 0;
+  if (!monotone_at(voice, std::atoi(options.get("--pitch").c_str()), period, error))
+    return fail(error);
 
   std::vector<std::vector<std::string>> sequences = every_pair_sequences();
   if (!options.get("--sequences").empty() &&

@@ -53,6 +53,47 @@ double rms(const std::vector<short>& s, size_t from, size_t to) {
   return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// A quiet end of a phoneme up to this long (5 ms at 16000 Hz) is its own.
+constexpr int kLongestTail = 80;
+// Kept after the last sound of a phoneme (2 ms).
+constexpr int kTailKept = 32;
+
+bool is_stop(const std::string& name) {
+  return name == "p" || name == "t" || name == "k" || name == "b" || name == "d" || name == "g";
+}
+
+// Just after the last sample of [begin, end) above 2 % of the peak there.
+int end_of_sound(const std::vector<float>& s, int begin, int end) {
+  float peak = 0;
+  for (int k = begin; k < end; ++k) peak = std::max(peak, std::fabs(s[static_cast<size_t>(k)]));
+  int last = begin;
+  for (int k = begin; k < end; ++k)
+    if (std::fabs(s[static_cast<size_t>(k)]) > 0.02f * peak) last = k;
+  return std::min(end, last + 1 + kTailKept);
+}
+
+// The release of a stop that begins at `begin`: the first step from sample
+// to sample of at least a third of the largest in [begin, end). A closure is
+// silent or a low voice bar, whose steps are small; the release is a burst.
+int release_of(const std::vector<float>& s, int begin, int end) {
+  const auto step = [&](int k) {
+    return std::fabs(s[static_cast<size_t>(k)] - s[static_cast<size_t>(k - 1)]);
+  };
+  float largest = 0;
+  for (int k = std::max(begin, 1); k < end; ++k) largest = std::max(largest, step(k));
+  for (int k = std::max(begin, 1); k < end; ++k)
+    if (step(k) >= largest / 3) return k;
+  return begin;
+}
+
+// The middle of the closure of a stop whose span is [begin, end) and whose
+// closure starts at `closure` (at `begin`, or earlier where the sound before
+// falls silent first); `otherwise` when there is no closure of 5 ms.
+int closure_middle(const std::vector<float>& s, int closure, int begin, int end, int otherwise) {
+  const int release = release_of(s, begin, end);
+  return release - closure >= kLongestTail ? (closure + release) / 2 : otherwise;
+}
+
 }  // namespace
 
 Carrier carrier_for(const DiphonePair& pair) {
@@ -95,14 +136,21 @@ int estimate_period(const std::vector<float>& samples, int lowest, int highest) 
       loudest = at;
     }
   }
+  // The first lag nearly as strong as the strongest: a multiple of the
+  // period follows it, about as strong.
+  std::vector<double> c(static_cast<size_t>(highest) + 2, 0.0);
+  double strongest = 0;
+  for (int lag = lowest; lag <= highest + 1; ++lag) {
+    c[static_cast<size_t>(lag)] = correlation(samples, loudest, lag, static_cast<int>(width));
+    strongest = std::max(strongest, c[static_cast<size_t>(lag)]);
+  }
   int best_lag = 0;
-  double best = 0.5;
-  for (int lag = lowest; lag <= highest; ++lag) {
-    const double c = correlation(samples, loudest, lag, static_cast<int>(width));
-    if (c > best) {
-      best = c;
+  if (strongest <= 0.5) return 0;
+  for (int lag = lowest + 1; lag <= highest && best_lag == 0; ++lag) {
+    const double v = c[static_cast<size_t>(lag)];
+    if (v >= 0.9 * strongest && v >= c[static_cast<size_t>(lag) - 1] &&
+        v >= c[static_cast<size_t>(lag) + 1])
       best_lag = lag;
-    }
   }
   return best_lag;
 }
@@ -163,16 +211,42 @@ std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& p
   }
   if (left_end <= left_begin || right_end <= right_begin || right_begin < left_end)
     return std::nullopt;
-  const int from = (left_begin + left_end) / 2;
-  const int to = (right_begin + right_end) / 2;
-  if (to - from < 8) return std::nullopt;
+  // espeak-ng lets a sound die away before the closure of a stop and still
+  // counts the silence to it: that silence belongs to the stop, so that the
+  // first phoneme keeps its sound to its end and its middle is the middle of
+  // its sound.
+  int boundary = right_begin;
+  if (carrier.left >= 0 && !is_stop(pair.first)) {
+    const int sound_end = end_of_sound(samples, left_begin, left_end);
+    if (left_end - sound_end >= kLongestTail) boundary = left_end = sound_end;
+  }
+  int from = (left_begin + left_end) / 2;
+  int to = (right_begin + right_end) / 2;
+  // A stop is joined in the middle of its closure (silence, or the voice
+  // bar of a voiced stop), where there is little to join, rather than at its
+  // release; in a stop first, the closure is where the sound before it ends.
+  if (is_stop(pair.second) && carrier.right >= 1)
+    to = closure_middle(samples, boundary, right_begin, right_end, to);
+  if (is_stop(pair.first) && carrier.left >= 1) {
+    const int closure = end_of_sound(samples, start_of(carrier.left - 1), left_begin);
+    from = closure_middle(samples, std::min(closure, left_begin), left_begin, left_end, from);
+  }
+  if (to - from < 8 || boundary <= from) return std::nullopt;
   zorave::mbrola::DiphoneRecording d;
   d.left = pair.first;
   d.right = pair.second;
-  d.boundary = static_cast<uint32_t>(right_begin - from);
-  for (int k = from; k < to; ++k)
-    d.samples.push_back(static_cast<short>(
-        std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f))));
+  d.boundary = static_cast<uint32_t>(boundary - from);
+  const auto sample = [&](int k) {
+    return static_cast<short>(
+        std::lrint(std::clamp(samples[static_cast<size_t>(k)], -32767.0f, 32767.0f)));
+  };
+  // The sound around the cut, for the periods the synthesizer windows at
+  // the diphone's ends.
+  const int around = period * 3 / 2;
+  for (int k = std::max(0, from - around); k < from; ++k) d.before.push_back(sample(k));
+  for (int k = from; k < to; ++k) d.samples.push_back(sample(k));
+  for (int k = to; k < std::min(static_cast<int>(samples.size()), to + around); ++k)
+    d.after.push_back(sample(k));
   for (const auto& m : pitch_marks(samples, period)) {
     if (m.position >= static_cast<uint32_t>(from) && m.position < static_cast<uint32_t>(to))
       d.marks.push_back({m.position - static_cast<uint32_t>(from), m.voiced});
@@ -203,12 +277,17 @@ void match_levels(std::vector<zorave::mbrola::DiphoneRecording>& diphones, int e
     auto& d = diphones[k];
     const double a = gain(d.left, ends[k].first), b = gain(d.right, ends[k].second);
     const size_t n = d.samples.size();
+    const auto scaled = [](short v, double g) {
+      return static_cast<short>(std::lrint(std::clamp(v * g, -32767.0, 32767.0)));
+    };
     for (size_t i = 0; i < n; ++i) {
       const double g =
           a + (b - a) * static_cast<double>(i) / static_cast<double>(std::max<size_t>(n - 1, 1));
-      d.samples[i] =
-          static_cast<short>(std::lrint(std::clamp(d.samples[i] * g, -32767.0, 32767.0)));
+      d.samples[i] = scaled(d.samples[i], g);
     }
+    // The sound around the diphone continues at the level of its ends.
+    for (short& v : d.before) v = scaled(v, a);
+    for (short& v : d.after) v = scaled(v, b);
   }
 }
 

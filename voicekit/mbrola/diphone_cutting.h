@@ -41,7 +41,12 @@ std::vector<zorave::mbrola::PitchMark> pitch_marks(const std::vector<float>& sam
 
 // Cuts the pair out of a rendering (samples at the database's rate, with
 // `marks` at that rate and `silence` samples of silence added at each end);
-// nothing when the phoneme marks do not match the carrier.
+// nothing when the phoneme marks do not match the carrier. The diphone
+// keeps one and a half periods of the rendering on each side. A first
+// phoneme other than a stop that falls silent before the second begins ends
+// with its sound: the silence goes to the second (the closure of a stop
+// after a vowel). A stop is cut in the middle of its closure (up to its
+// release), where the closure lasts 5 ms or more.
 std::optional<zorave::mbrola::DiphoneRecording> cut_diphone(const DiphonePair& pair,
                                                             const Carrier& carrier,
                                                             const std::vector<float>& samples,

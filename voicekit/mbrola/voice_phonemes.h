@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The voice's phoneme names (a silence and 40 phonemes of Brazilian
-// Portuguese), the espeak-ng mnemonic each is recorded from, and the
-// diphones the database is built for.
+// The voice's phoneme names (a silence and 39 phonemes of Brazilian
+// Portuguese, the affricates tS and dZ among them), the espeak-ng mnemonic
+// each is recorded from, and the diphones the database is built for.
 #pragma once
 
 #include <set>

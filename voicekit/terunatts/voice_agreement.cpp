@@ -5,8 +5,16 @@
 // through espeak-ng (voice pt-br); both are mapped to one phoneme set,
 // aligned by edit distance, and the share of agreeing phonemes, the share
 // of words whose stressed vowel agrees and the worst words are reported.
+// With --text (repeatable) a running text is measured instead of the word
+// list: plain, gzip-compressed (".gz") or HTML (".html"), about --tokens
+// of its words evenly sampled, each word counted as often as it occurs;
+// its figures are the agreeing phonemes, the place of the stress in words
+// of two or more syllables and the stressed vowel itself (place and
+// quality) there, over the words the word list knows.
 //
 // Usage: voice_agreement DATA_DIR WORD_LIST SAMPLE [--min-phonemes P] [--min-stress S]
+//        voice_agreement DATA_DIR WORD_LIST --text FILE... [--tokens N]
+//                        [--min-phonemes P] [--min-stress S] [--min-stressed-vowel V]
 // The exit status is 3 when a figure is below its minimum.
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +36,8 @@
 #include "mbrolavoice/utts_teruna.h"
 #include "platform/encoding.h"
 #include "platform/posix/posix_files.h"
+#include "text/characters.h"
+#include "voicekit/running_text.h"
 
 extern char** environ;
 
@@ -37,7 +48,9 @@ using Names = std::vector<std::string>;
 
 struct Reading {
   Names phonemes;
-  int stressed = -1;  // index of the stressed vowel among the vowels; -1: none
+  int stressed = -1;          // index of the stressed vowel among the vowels; -1: none
+  std::string stressed_name;  // that vowel's phoneme
+  int syllables = 0;          // espeak-ng's syllable nuclei (its reading only)
 };
 
 bool is_vowel(const std::string& name) {
@@ -55,14 +68,18 @@ std::string common(const std::string& name) {
   return found == table.end() ? name : found->second;
 }
 
-int stressed_vowel(const Names& names, int stressed_index) {
+void mark_stress(Reading& reading, int stressed_index) {
+  if (stressed_index < 0) return;
   int vowel = 0;
-  for (int k = 0; k < static_cast<int>(names.size()); ++k) {
-    if (!is_vowel(names[k])) continue;
-    if (k >= stressed_index) return vowel;
+  for (int k = 0; k < static_cast<int>(reading.phonemes.size()); ++k) {
+    if (!is_vowel(reading.phonemes[k])) continue;
+    if (k >= stressed_index) {
+      reading.stressed = vowel;
+      reading.stressed_name = reading.phonemes[k];
+      return;
+    }
     ++vowel;
   }
-  return -1;
 }
 
 // The voice's phoneme lines of one word, without marks, pauses and comments.
@@ -78,20 +95,29 @@ Reading voice_reading(mbrolavoice::VoicePipeline& pipeline, const std::string& w
     if (!line.empty() && line[0] == '\xA8') line.erase(0, 1);
     if (!line.empty()) reading.phonemes.push_back(common(line));
   }
-  if (stressed_index >= 0) reading.stressed = stressed_vowel(reading.phonemes, stressed_index);
+  mark_stress(reading, stressed_index);
   return reading;
+}
+
+// Whether an espeak-ng mnemonic is the vowel of a syllable: I, U and y
+// after a vowel are the glide of its diphthong, j and w always glides.
+bool is_nucleus(const std::string& mnemonic, bool after_vowel) {
+  static const std::set<std::string> glides = {"I", "U", "y"};
+  static const std::set<std::string> vowels = {"&U~", "&~", "e~", "i~", "o~", "u~", "&",
+                                               "a",   "e",  "E",  "i",  "o",  "O",  "u"};
+  return vowels.contains(mnemonic) || (glides.contains(mnemonic) && !after_vowel);
 }
 
 // espeak-ng's mnemonics of pt-br, mapped to the voice's names.
 Reading espeak_reading(const std::string& text) {
   static const std::vector<std::pair<std::string, std::string>> table = {
-      {"&U~", "@ u"}, {"&~", "@"}, {"e~", "en"}, {"i~", "in"}, {"o~", "on"}, {"u~", "un"},
-      {"tS", "t"},    {"dZ", "d"}, {"n^", "nh"}, {"lj", "lh"}, {"&", "a"},   {"a", "a"},
-      {"e", "e"},     {"E", "ee"}, {"i", "i"},   {"I", "i"},   {"y", "i"},   {"o", "o"},
-      {"O", "oo"},    {"u", "u"},  {"U", "u"},   {"w", "u"},   {"j", "i"},   {"S", "x"},
-      {"Z", "j"},     {"x", "rr"}, {"R", "r"},   {"*", "r"},   {"r", "r"},   {"p", "p"},
-      {"b", "b"},     {"t", "t"},  {"d", "d"},   {"k", "k"},   {"g", "g"},   {"f", "f"},
-      {"v", "v"},     {"s", "s"},  {"z", "z"},   {"m", "m"},   {"n", "n"},   {"l", "l"},
+      {"&U~", "@ u"}, {"&~", "@"},  {"e~", "en"}, {"i~", "in"}, {"o~", "on"}, {"u~", "un"},
+      {"tS", "tS"},   {"dZ", "dZ"}, {"n^", "nh"}, {"lj", "lh"}, {"&", "a"},   {"a", "a"},
+      {"e", "e"},     {"E", "ee"},  {"i", "i"},   {"I", "i"},   {"y", "i"},   {"o", "o"},
+      {"O", "oo"},    {"u", "u"},   {"U", "u"},   {"w", "u"},   {"j", "i"},   {"S", "x"},
+      {"Z", "j"},     {"x", "rr"},  {"R", "r"},   {"*", "r"},   {"r", "r"},   {"p", "p"},
+      {"b", "b"},     {"t", "t"},   {"d", "d"},   {"k", "k"},   {"g", "g"},   {"f", "f"},
+      {"v", "v"},     {"s", "s"},   {"z", "z"},   {"m", "m"},   {"n", "n"},   {"l", "l"},
       {"h", "h"}};
   static const std::map<std::string, std::string> nasal = {
       {"a", "@"}, {"e", "en"}, {"i", "in"}, {"o", "on"}, {"u", "un"}};
@@ -136,6 +162,8 @@ Reading espeak_reading(const std::string& text) {
     bool matched = false;
     for (const auto& [mnemonic, names] : table) {
       if (text.compare(i, mnemonic.size(), mnemonic) != 0) continue;
+      if (is_nucleus(mnemonic, !reading.phonemes.empty() && is_vowel(reading.phonemes.back())))
+        ++reading.syllables;
       size_t start = 0;
       while (start < names.size()) {
         const size_t blank = names.find(' ', start);
@@ -153,7 +181,7 @@ Reading espeak_reading(const std::string& text) {
     }
     if (!matched) ++i;
   }
-  if (stressed_index >= 0) reading.stressed = stressed_vowel(reading.phonemes, stressed_index);
+  mark_stress(reading, stressed_index);
   return reading;
 }
 
@@ -205,21 +233,199 @@ std::string joined(const Names& names) {
   return out;
 }
 
+// One word compared, with the weight it has in the figures.
+struct Comparison {
+  std::string word;
+  size_t weight = 1;
+  size_t same = 0, longest = 0;
+  bool polysyllable = false, stress_agrees = false, vowel_agrees = false;
+  std::string shown;
+  double badness() const {
+    // The stress of a lone syllable is the reading's choice, not a fault.
+    if (!polysyllable) return static_cast<double>(longest - same);
+    return static_cast<double>(longest - same) + (stress_agrees ? 0 : 1) + (vowel_agrees ? 0 : 0.5);
+  }
+};
+
+Comparison compare(mbrolavoice::VoicePipeline& pipeline, const std::string& word,
+                   const std::string& espeak_line, size_t weight) {
+  const Reading ours = voice_reading(pipeline, platform::utf8_to_cp1252(word));
+  const Reading theirs = espeak_reading(espeak_line);
+  Comparison c;
+  c.word = word;
+  c.weight = weight;
+  c.same = agreeing(ours.phonemes, theirs.phonemes);
+  c.longest = std::max(ours.phonemes.size(), theirs.phonemes.size());
+  c.polysyllable = theirs.syllables >= 2;
+  c.stress_agrees = ours.stressed == theirs.stressed;
+  c.vowel_agrees = c.stress_agrees && ours.stressed_name == theirs.stressed_name;
+  c.shown = word + (weight > 1 ? " x" + std::to_string(weight) : "") + ": " +
+            joined(ours.phonemes) + " | " + joined(theirs.phonemes) +
+            (!c.polysyllable || c.stress_agrees ? "" : "  (stress)") +
+            (c.polysyllable && c.stress_agrees && !c.vowel_agrees ? "  (stressed vowel)" : "");
+  return c;
+}
+
+// Weighted sums of the comparisons.
+struct Totals {
+  size_t words = 0, same = 0, longest = 0, stress_agree = 0;
+  size_t polysyllables = 0, polysyllable_stress = 0, polysyllable_vowel = 0;
+  void add(const Comparison& c) {
+    words += c.weight;
+    same += c.same * c.weight;
+    longest += c.longest * c.weight;
+    if (c.stress_agrees) stress_agree += c.weight;
+    if (!c.polysyllable) return;
+    polysyllables += c.weight;
+    if (c.stress_agrees) polysyllable_stress += c.weight;
+    if (c.vowel_agrees) polysyllable_vowel += c.weight;
+  }
+  static double percent(size_t part, size_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<size_t>(1, whole));
+  }
+  double phonemes() const { return percent(same, longest); }
+  double stress() const { return percent(stress_agree, words); }
+  double polysyllable_stress_share() const { return percent(polysyllable_stress, polysyllables); }
+  double stressed_vowel() const { return percent(polysyllable_vowel, polysyllables); }
+};
+
+void print_worst(std::vector<Comparison>& compared, size_t shown) {
+  std::stable_sort(compared.begin(), compared.end(), [](const Comparison& a, const Comparison& b) {
+    return a.badness() * static_cast<double>(a.weight) >
+           b.badness() * static_cast<double>(b.weight);
+  });
+  std::printf("worst words (voice | espeak-ng):\n");
+  for (size_t k = 0; k < compared.size() && k < shown && compared[k].badness() > 0; ++k)
+    std::printf("  %s\n", compared[k].shown.c_str());
+}
+
+// Every word compared with espeak-ng's reading; null when espeak-ng fails.
+std::optional<std::vector<Comparison>> compare_all(mbrolavoice::VoicePipeline& pipeline,
+                                                   const std::vector<std::string>& words,
+                                                   const std::map<std::string, size_t>& weights) {
+  const std::optional<std::vector<std::string>> espeak = run_espeak(words);
+  if (!espeak || espeak->size() != words.size()) {
+    std::fprintf(stderr, "espeak-ng (voice pt-br) did not give one line a word\n");
+    return std::nullopt;
+  }
+  std::vector<Comparison> compared;
+  for (size_t k = 0; k < words.size(); ++k) {
+    const auto weight = weights.find(words[k]);
+    compared.push_back(
+        compare(pipeline, words[k], (*espeak)[k], weight == weights.end() ? 1 : weight->second));
+  }
+  return compared;
+}
+
+struct Options {
+  std::string dir, word_list;
+  size_t sample = 0;
+  std::vector<std::string> texts;
+  size_t tokens = 10000;
+  double min_phonemes = 0, min_stress = 0, min_stressed_vowel = 0;
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+  if (argc < 3) return std::nullopt;
+  Options o;
+  o.dir = std::string(argv[1]) + "/";
+  o.word_list = argv[2];
+  int k = 3;
+  if (k < argc && argv[k][0] != '-') o.sample = std::strtoul(argv[k++], nullptr, 10);
+  for (; k < argc; k += 2) {
+    const std::string name = argv[k];
+    if (k + 1 >= argc) return std::nullopt;
+    const char* value = argv[k + 1];
+    if (name == "--min-phonemes") {
+      o.min_phonemes = std::atof(value);
+    } else if (name == "--min-stress") {
+      o.min_stress = std::atof(value);
+    } else if (name == "--min-stressed-vowel") {
+      o.min_stressed_vowel = std::atof(value);
+    } else if (name == "--text") {
+      o.texts.push_back(value);
+    } else if (name == "--tokens") {
+      o.tokens = std::strtoul(value, nullptr, 10);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (o.texts.empty() && o.sample == 0) return std::nullopt;
+  return o;
+}
+
+std::vector<std::string> read_word_list(const std::string& path) {
+  std::vector<std::string> all;
+  std::ifstream list(path);
+  for (std::string line; std::getline(list, line);) all.push_back(line);
+  return all;
+}
+
+int measure_word_list(mbrolavoice::VoicePipeline& pipeline, const Options& o) {
+  std::vector<std::string> all;
+  // Names of places and people, and words with hyphens, are left out.
+  for (const std::string& line : read_word_list(o.word_list))
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' && line.find('-') == std::string::npos)
+      all.push_back(line);
+  const size_t sample = std::min(o.sample, all.size());
+  std::vector<std::string> words;
+  for (size_t k = 0; k < sample; ++k) words.push_back(all[k * all.size() / sample]);
+  auto compared = compare_all(pipeline, words, {});
+  if (!compared) return 1;
+  Totals totals;
+  for (const Comparison& c : *compared) totals.add(c);
+  std::printf("words %zu, phonemes agreeing %.2f %%, stressed vowel agreeing %.2f %%\n",
+              totals.words, totals.phonemes(), totals.stress());
+  print_worst(*compared, 25);
+  return totals.phonemes() < o.min_phonemes || totals.stress() < o.min_stress ? 3 : 0;
+}
+
+// One running text: its Portuguese words (the word list's) are measured,
+// token-weighted; true when a figure is below its minimum.
+std::optional<bool> measure_text(mbrolavoice::VoicePipeline& pipeline, const Options& o,
+                                 const std::string& path, const std::set<std::string>& known) {
+  std::string error;
+  const std::optional<std::string> text = zorave::voicekit::read_running_text(path, error);
+  if (!text) {
+    std::fprintf(stderr, "voice_agreement: %s\n", error.c_str());
+    return std::nullopt;
+  }
+  std::vector<std::string> portuguese;
+  for (const std::string& w : zorave::voicekit::running_words(*text))
+    if (known.contains(w)) portuguese.push_back(w);
+  const auto counts =
+      zorave::voicekit::count_words(zorave::voicekit::sample_tokens(portuguese, o.tokens));
+  std::vector<std::string> types;
+  for (const auto& entry : counts) types.push_back(entry.first);
+  auto compared = compare_all(pipeline, types, counts);
+  if (!compared) return std::nullopt;
+  Totals totals;
+  for (const Comparison& c : *compared) totals.add(c);
+  std::printf("%s: %zu word tokens (%zu distinct) of %zu\n", path.c_str(), totals.words,
+              types.size(), portuguese.size());
+  std::printf(
+      "  phonemes agreeing %.2f %%, stress of polysyllables %.2f %% (of %zu), "
+      "stressed vowel %.2f %%\n",
+      totals.phonemes(), totals.polysyllable_stress_share(), totals.polysyllables,
+      totals.stressed_vowel());
+  print_worst(*compared, 30);
+  return totals.phonemes() < o.min_phonemes || totals.polysyllable_stress_share() < o.min_stress ||
+         totals.stressed_vowel() < o.min_stressed_vowel;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
+  const std::optional<Options> options = parse(argc, argv);
+  if (!options) {
     std::fprintf(stderr,
                  "usage: voice_agreement DATA_DIR WORD_LIST SAMPLE [--min-phonemes P] "
-                 "[--min-stress S]\n");
+                 "[--min-stress S]\n"
+                 "       voice_agreement DATA_DIR WORD_LIST --text FILE... [--tokens N] "
+                 "[--min-phonemes P] [--min-stress S] [--min-stressed-vowel V]\n");
     return 2;
   }
-  double min_phonemes = 0, min_stress = 0;
-  for (int k = 4; k + 1 < argc; k += 2) {
-    if (std::string(argv[k]) == "--min-phonemes") min_phonemes = std::atof(argv[k + 1]);
-    if (std::string(argv[k]) == "--min-stress") min_stress = std::atof(argv[k + 1]);
-  }
-  const std::string dir = std::string(argv[1]) + "/";
+  const std::string& dir = options->dir;
   mbrolavoice::VoiceFileSet set;
   set.rules = dir + "portug.nrl";
   set.exceptions = dir + "portug.exc";
@@ -233,46 +439,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", platform::cp1252_to_utf8(error).c_str());
     return 1;
   }
-  std::vector<std::string> all;
-  std::ifstream list(argv[2]);
-  for (std::string line; std::getline(list, line);) {
-    // Names of places and people, and words with hyphens, are left out.
-    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' && line.find('-') == std::string::npos)
-      all.push_back(line);
+  if (options->texts.empty()) return measure_word_list(pipeline, *options);
+  std::set<std::string> known;
+  for (const std::string& line : read_word_list(options->word_list)) {
+    std::string word = platform::utf8_to_cp1252(line);
+    for (char& c : word) c = text::fold_case_cp1252(c);
+    known.insert(platform::cp1252_to_utf8(word));
   }
-  const size_t sample = std::min<size_t>(std::strtoul(argv[3], nullptr, 10), all.size());
-  std::vector<std::string> words;
-  for (size_t k = 0; k < sample; ++k) words.push_back(all[k * all.size() / sample]);
-  const std::optional<std::vector<std::string>> espeak = run_espeak(words);
-  if (!espeak || espeak->size() != words.size()) {
-    std::fprintf(stderr, "espeak-ng (voice pt-br) did not give one line a word\n");
-    return 1;
+  bool below = false;
+  for (const std::string& path : options->texts) {
+    const std::optional<bool> result = measure_text(pipeline, *options, path, known);
+    if (!result) return 1;
+    below = below || *result;
   }
-  size_t agree = 0, total = 0, stress_agree = 0;
-  std::vector<std::pair<double, std::string>> worst;
-  for (size_t k = 0; k < words.size(); ++k) {
-    const Reading ours = voice_reading(pipeline, platform::utf8_to_cp1252(words[k]));
-    const Reading theirs = espeak_reading((*espeak)[k]);
-    const size_t same = agreeing(ours.phonemes, theirs.phonemes);
-    const size_t longest = std::max(ours.phonemes.size(), theirs.phonemes.size());
-    agree += same;
-    total += longest;
-    if (ours.stressed == theirs.stressed) ++stress_agree;
-    const double share =
-        longest == 0 ? 1.0 : static_cast<double>(same) / static_cast<double>(longest);
-    worst.emplace_back(share - (ours.stressed == theirs.stressed ? 0 : 1),
-                       words[k] + ": " + joined(ours.phonemes) + " | " + joined(theirs.phonemes) +
-                           (ours.stressed == theirs.stressed ? "" : "  (stress)"));
-  }
-  const double phonemes =
-      100.0 * static_cast<double>(agree) / static_cast<double>(std::max<size_t>(1, total));
-  const double stress = 100.0 * static_cast<double>(stress_agree) /
-                        static_cast<double>(std::max<size_t>(1, words.size()));
-  std::printf("words %zu, phonemes agreeing %.2f %%, stressed vowel agreeing %.2f %%\n",
-              words.size(), phonemes, stress);
-  std::sort(worst.begin(), worst.end());
-  std::printf("worst words (voice | espeak-ng):\n");
-  for (size_t k = 0; k < worst.size() && k < 25; ++k)
-    std::printf("  %s\n", worst[k].second.c_str());
-  return phonemes < min_phonemes || stress < min_stress ? 3 : 0;
+  return below ? 3 : 0;
 }

@@ -4,6 +4,13 @@
 #include "platform/speech/component_system.h"
 
 namespace zorave::sapi {
+
+SpeechObjects::SpeechObjects(platform::speech::ComponentSystem& components)
+    : create_([&components](const platform::speech::Guid& class_id, uint32_t class_context,
+                            const platform::speech::Guid& interface_id, void** out) {
+        return components.create_instance(class_id, class_context, interface_id, out);
+      }) {}
+
 namespace {
 
 namespace speech = platform::speech;

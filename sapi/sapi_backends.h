@@ -9,6 +9,7 @@
 
 #include "audio/player_host.h"
 #include "platform/platform.h"
+#include "platform/speech/component_system.h"
 #include "platform/speech/message_router.h"
 #include "platform/speech/speech_provider.h"
 #include "platform/speech/voice_channel.h"

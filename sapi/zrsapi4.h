@@ -11,8 +11,8 @@
 
 #include "audio/player_host.h"
 #include "platform/platform.h"
-#include "platform/speech/component_system.h"
 #include "platform/speech/engine4.h"
+#include "sapi/speech_objects.h"
 #include "talk/speech_engine.h"
 
 namespace zorave::sapi {
@@ -33,9 +33,9 @@ class ZrSapi4 final : public talk::SpeechEngine {
 
   // `host` gives the key queue and the pumped delays; `key_stops_sound`
   // tells whether a waiting key drops a text not yet begun.
-  ZrSapi4(platform::speech::ComponentSystem& components, platform::Platform& platform,
-          audio::PlayerHost& host, std::function<bool()> key_stops_sound)
-      : components_(components),
+  ZrSapi4(SpeechObjects components, platform::Platform& platform, audio::PlayerHost& host,
+          std::function<bool()> key_stops_sound)
+      : components_(std::move(components)),
         platform_(platform),
         host_(host),
         key_stops_sound_(std::move(key_stops_sound)) {}
@@ -62,7 +62,7 @@ class ZrSapi4 final : public talk::SpeechEngine {
   // Releases what a failed open made; always false.
   bool fail(const std::string& directory);
 
-  platform::speech::ComponentSystem& components_;
+  SpeechObjects components_;
   platform::Platform& platform_;
   audio::PlayerHost& host_;
   std::function<bool()> key_stops_sound_;

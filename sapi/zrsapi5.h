@@ -9,8 +9,8 @@
 
 #include "audio/player_host.h"
 #include "platform/platform.h"
-#include "platform/speech/component_system.h"
 #include "platform/speech/voice5.h"
+#include "sapi/speech_objects.h"
 #include "talk/speech_engine.h"
 
 namespace zorave::sapi {
@@ -46,9 +46,9 @@ class ZrSapi5 final : public talk::SpeechEngine {
   static constexpr uint32_t kCloseDelayMs = 300;
 
   // `host` gives the pumped delays.
-  ZrSapi5(Sapi5Classes classes, platform::speech::ComponentSystem& components,
-          platform::Platform& platform, audio::PlayerHost& host)
-      : classes_(classes), components_(components), platform_(platform), host_(host) {}
+  ZrSapi5(Sapi5Classes classes, SpeechObjects components, platform::Platform& platform,
+          audio::PlayerHost& host)
+      : classes_(classes), components_(std::move(components)), platform_(platform), host_(host) {}
   ~ZrSapi5() override { release(); }
   ZrSapi5(const ZrSapi5&) = delete;
   ZrSapi5& operator=(const ZrSapi5&) = delete;
@@ -67,7 +67,7 @@ class ZrSapi5 final : public talk::SpeechEngine {
   void release();
 
   Sapi5Classes classes_;
-  platform::speech::ComponentSystem& components_;
+  SpeechObjects components_;
   platform::Platform& platform_;
   audio::PlayerHost& host_;
   platform::speech::SpeechVoice* voice_ = nullptr;

@@ -291,29 +291,49 @@ int DiphoneSynthesizer::mark_inside(const Diphone& d, int best, int period) cons
 
 // The shift from `mark` in `d`, within half a period either way, at which
 // the windowed period of `d` is most like the last grain taken (from another
-// diphone); 0 where none is much like it.
+// diphone); 0 where none is much like it. Every other shift is tried, then
+// the two beside the best.
 int DiphoneSynthesizer::phase_shift(const Diphone& d, int64_t mark, int period) {
   const int width = std::min(period, last_period_);
   if (width < 2) return 0;
   const std::vector<float>& window = window_of(width);
   const short* next = database_.samples(d);
   const short* last = database_.samples(*last_diphone_);
-  const auto inside = [](const Diphone& x, int64_t at) {
-    return at >= -static_cast<int64_t>(x.before) && at < static_cast<int64_t>(x.samples) + x.after;
+  const Diphone& previous = *last_diphone_;
+  const auto likeness = [&](int lag) {
+    // The samples of both sounds that the window covers.
+    const int64_t b = mark + lag;
+    const int64_t lo =
+        std::max({int64_t{-width}, -static_cast<int64_t>(previous.before) - last_centre_,
+                  -static_cast<int64_t>(d.before) - b});
+    const int64_t hi = std::min(
+        {int64_t{width}, static_cast<int64_t>(previous.samples) + previous.after - 1 - last_centre_,
+         static_cast<int64_t>(d.samples) + d.after - 1 - b});
+    double xy = 0, xx = 0, yy = 0;
+    for (int64_t n = lo; n <= hi; ++n) {
+      const double w = window[static_cast<size_t>(n + width)];
+      const double x = last[last_centre_ + n], y = next[b + n];
+      xy += w * x * y;
+      xx += w * x * x;
+      yy += w * y * y;
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
   };
   double best = 0.5;
   int shift = 0;
-  for (int lag = -period / 2; lag <= period / 2; ++lag) {
-    double xy = 0, xx = 0, yy = 0;
-    for (int n = -width; n <= width; ++n) {
-      const int64_t a = last_centre_ + n, b = mark + lag + n;
-      if (!inside(*last_diphone_, a) || !inside(d, b)) continue;
-      const double w = window[static_cast<size_t>(n + width)];
-      xy += w * last[a] * next[b];
-      xx += w * last[a] * last[a];
-      yy += w * next[b] * next[b];
+  bool found = false;
+  for (int lag = -period / 2; lag <= period / 2; lag += 2) {
+    const double c = likeness(lag);
+    if (c > best) {
+      best = c;
+      shift = lag;
+      found = true;
     }
-    const double c = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+  }
+  if (!found) return 0;
+  const int coarse = shift;
+  for (int lag : {coarse - 1, coarse + 1}) {
+    const double c = likeness(lag);
     if (c > best) {
       best = c;
       shift = lag;

@@ -47,6 +47,10 @@ void DiphoneSynthesizer::reset() {
   emitted_to_ = 0;
   overlap_.assign(2 * kOverlap, 0.0f);
   noise_ = 1;
+  last_diphone_ = nullptr;
+  last_voiced_ = false;
+  last_half_ = -1;
+  shift_ = 0;
   ready_.clear();
   read_at_ = 0;
   resample_at_ = 0;
@@ -121,6 +125,8 @@ void DiphoneSynthesizer::flush() {
   previous_ = silence_;
   ++segment_;
   targets_.clear();
+  last_diphone_ = nullptr;
+  last_voiced_ = false;
 }
 
 void DiphoneSynthesizer::render(size_t count, int next_after_last) {
@@ -175,6 +181,8 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
   const int nominal = rate / database_.pitch();
   if (half.diphone == nullptr || half.out_end <= half.out_begin ||
       half.source_end <= half.source_begin) {
+    last_diphone_ = nullptr;
+    last_voiced_ = false;
     t += nominal;
     return;
   }
@@ -222,6 +230,15 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
     // Raised above the recorded pitch, a period is windowed to the new
     // period, so that each one holds a single recorded pulse.
     period = std::max(1, std::min(period, step));
+  }
+  // A diphone joined to a voiced period of another (or of another use of
+  // itself) is taken in step with it, for as long as it lasts.
+  const bool joined =
+      &d != last_diphone_ || (half.out_begin != last_half_ && half.source_begin == 0);
+  if (joined) shift_ = voiced && last_voiced_ ? phase_shift(d, centre, period) : 0;
+  last_half_ = half.out_begin;
+  if (voiced) {
+    centre += shift_;
   } else {
     // Unvoiced sound is taken where the time falls, at irregular steps, so
     // that stretching it repeats no period.
@@ -241,6 +258,10 @@ void DiphoneSynthesizer::add_grain(const Half& half, std::vector<float>& acc, in
     centre = (lowest + highest) / 2;
     period = static_cast<int>(std::max<int64_t>(1, (highest - lowest) / 2));
   }
+  last_diphone_ = &d;
+  last_centre_ = centre;
+  last_period_ = period;
+  last_voiced_ = voiced;
   const short* samples = database_.samples(d);
   const std::vector<float>& window = window_of(period);
   for (int n = -period; n <= period; ++n) {
@@ -266,6 +287,59 @@ int DiphoneSynthesizer::mark_inside(const Diphone& d, int best, int period) cons
   for (int k = best; k < static_cast<int>(d.marks) && marks[k].voiced; ++k)
     if (fits(k)) return k;
   return best;
+}
+
+// The shift from `mark` in `d`, within half a period either way, at which
+// the windowed period of `d` is most like the last grain taken (from another
+// diphone); 0 where none is much like it. Every other shift is tried, then
+// the two beside the best.
+int DiphoneSynthesizer::phase_shift(const Diphone& d, int64_t mark, int period) {
+  const int width = std::min(period, last_period_);
+  if (width < 2) return 0;
+  const std::vector<float>& window = window_of(width);
+  const short* next = database_.samples(d);
+  const short* last = database_.samples(*last_diphone_);
+  const Diphone& previous = *last_diphone_;
+  const auto likeness = [&](int lag) {
+    // The samples of both sounds that the window covers.
+    const int64_t b = mark + lag;
+    const int64_t lo =
+        std::max({int64_t{-width}, -static_cast<int64_t>(previous.before) - last_centre_,
+                  -static_cast<int64_t>(d.before) - b});
+    const int64_t hi = std::min(
+        {int64_t{width}, static_cast<int64_t>(previous.samples) + previous.after - 1 - last_centre_,
+         static_cast<int64_t>(d.samples) + d.after - 1 - b});
+    double xy = 0, xx = 0, yy = 0;
+    for (int64_t n = lo; n <= hi; ++n) {
+      const double w = window[static_cast<size_t>(n + width)];
+      const double x = last[last_centre_ + n], y = next[b + n];
+      xy += w * x * y;
+      xx += w * x * x;
+      yy += w * y * y;
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
+  };
+  double best = 0.5;
+  int shift = 0;
+  bool found = false;
+  for (int lag = -period / 2; lag <= period / 2; lag += 2) {
+    const double c = likeness(lag);
+    if (c > best) {
+      best = c;
+      shift = lag;
+      found = true;
+    }
+  }
+  if (!found) return 0;
+  const int coarse = shift;
+  for (int lag : {coarse - 1, coarse + 1}) {
+    const double c = likeness(lag);
+    if (c > best) {
+      best = c;
+      shift = lag;
+    }
+  }
+  return shift;
 }
 
 // The raised-cosine window over two periods, made once for each period.

@@ -8,6 +8,12 @@
 // after the last of a stretch between silences), the database's own pitch
 // where a stretch has none.
 //
+// Two diphones joined in the middle of a phoneme come from different
+// recordings, whose pitch marks need not fall at the same point of the
+// period: at a voiced join the periods of the second diphone are taken at
+// the shift from its marks that best matches the last period of the first,
+// so that the periods run on evenly across the join.
+//
 // Input is rendered as soon as the pitch of a phoneme and its next neighbour
 // are known (a later target or a silence), and all of it on `flush`.
 #pragma once
@@ -65,6 +71,7 @@ class DiphoneSynthesizer {
   void overlap_add(const std::vector<Half>& halves, int64_t begin, int64_t end);
   void add_grain(const Half& half, std::vector<float>& acc, int64_t acc_start, int64_t& t);
   int mark_inside(const Diphone& d, int best, int period) const;
+  int phase_shift(const Diphone& d, int64_t mark, int period);
   double pitch_at(int64_t time, int segment) const;
   const std::vector<float>& window_of(int period);
   void emit(const float* samples, int64_t first, size_t count);
@@ -87,6 +94,13 @@ class DiphoneSynthesizer {
   int64_t rendered_to_ = 0;
   int64_t emitted_to_ = 0;  // every sample before it is in ready_
   uint32_t noise_ = 1;
+  // The last grain taken, and the shift from its diphone's marks.
+  const Diphone* last_diphone_ = nullptr;
+  int64_t last_centre_ = 0;
+  int last_period_ = 0;
+  bool last_voiced_ = false;
+  int64_t last_half_ = -1;  // where the half of the last grain begins
+  int64_t shift_ = 0;
   std::vector<std::vector<float>> windows_;  // by period
 
   std::vector<short> ready_;  // rendered, at the database's rate

@@ -188,6 +188,59 @@ TEST(DiphoneSynthesis, PeriodsAtTheEndsOfADiphoneAreTakenWhole) {
   }
 }
 
+// One wave recorded three times, its pitch marks at a different point of
+// the period in each diphone (as when each carrier is marked at its own
+// largest peak): across the joins in the middle of each "a" the pulses must
+// still come at the rendered pitch, not jump by the marks' difference.
+TEST(DiphoneSynthesis, PeriodsRunOnEvenlyAcrossJoinsOfDifferentlyMarkedDiphones) {
+  const std::vector<std::string> names = {"_", "a"};
+  const auto wave = [](int64_t at) {
+    const auto phase = static_cast<double>(((at % kPeriod) + kPeriod) % kPeriod);
+    return static_cast<short>(8000 * std::exp(-phase / 30) *
+                              std::cos(2 * std::numbers::pi * 700 * phase / kRate));
+  };
+  const int half = 6 * kPeriod;
+  const int around = 3 * kPeriod / 2;
+  std::vector<DiphoneRecording> recordings;
+  int offset = 0;
+  for (const auto& left : names) {
+    for (const auto& right : names) {
+      DiphoneRecording r{left, right, {}, static_cast<uint32_t>(half), {}, {}, {}};
+      const auto sound = [&](const std::string& name, int64_t at) {
+        return name == "a" ? wave(at) : short{0};
+      };
+      for (int at = -around; at < 0; ++at) r.before.push_back(sound(left, at));
+      for (int at = 0; at < 2 * half; ++at) {
+        const std::string& name = at < half ? left : right;
+        if (at % kPeriod == 0)
+          r.marks.push_back({static_cast<uint32_t>(at + (name == "a" ? offset : 0)), name == "a"});
+        r.samples.push_back(sound(name, at));
+      }
+      for (int at = 2 * half; at < 2 * half + around; ++at) r.after.push_back(sound(right, at));
+      recordings.push_back(std::move(r));
+      offset += 12;
+    }
+  }
+  DiphoneDatabase database;
+  std::string error;
+  ASSERT_TRUE(database.load(write_database(kRate, 100, names, recordings), error)) << error;
+  for (int hertz : {100, 125}) {
+    const std::string pitch = " 50 " + std::to_string(hertz) + "\n";
+    const auto samples = render(database, "_ 100\na 300" + pitch + "a 300" + pitch + "_ 100\n");
+    // The pulses: the peaks above half the loudest, from the first "a"'s
+    // start to the second's end.
+    const int loudest = *std::max_element(samples.begin(), samples.end());
+    std::vector<size_t> pulses;
+    for (size_t k = kRate / 10 + kPeriod; k < kRate * 7 / 10 - kPeriod; ++k)
+      if (samples[k] > loudest / 2 && samples[k] >= samples[k - 1] && samples[k] > samples[k + 1])
+        pulses.push_back(k);
+    ASSERT_GT(pulses.size(), 30u) << hertz << " Hz";
+    for (size_t k = 1; k < pulses.size(); ++k)
+      EXPECT_NEAR(static_cast<double>(pulses[k] - pulses[k - 1]), kRate / hertz, 2)
+          << hertz << " Hz, at " << pulses[k] * 1000 / kRate << " ms";
+  }
+}
+
 TEST(DiphoneSynthesis, MissingDiphonesAndUnknownPhonemes) {
   const DiphoneDatabase database = fixture_database();
   std::string error;

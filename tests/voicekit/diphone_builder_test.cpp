@@ -72,6 +72,29 @@ TEST(DiphoneBuilder, PitchMarksFallOnEveryPeriodOfVoicedSoundOnly) {
   EXPECT_EQ(estimate_period(pulses(4000, 150), 40, 266), 150);
 }
 
+// A vowel changing from one shape to another: each period has two peaks
+// close together, the first the larger at the start and the second at the
+// end. The marks stay at one point of the period, every period, rather than
+// jumping to the larger peak.
+TEST(DiphoneBuilder, PitchMarksStayAtOnePointOfThePeriodAsItsLargestPeakMoves) {
+  constexpr int kLength = 4800, kPeriod = 160;
+  const auto peak = [](int at) { return std::exp(-at * at / 8.0); };
+  std::vector<float> sound(kLength);
+  for (int n = 0; n < kLength; ++n) {
+    const double first = 8000.0 - 3000.0 * n / kLength, second = 5000.0 + 3000.0 * n / kLength;
+    const int phase = n % kPeriod;
+    sound[static_cast<size_t>(n)] =
+        static_cast<float>(first * peak(phase - 20) + second * peak(phase - 32));
+  }
+  const auto marks = pitch_marks(sound, kPeriod);
+  ASSERT_GE(marks.size(), 25u);
+  for (const auto& m : marks) {
+    if (m.position + 2 * kPeriod >= kLength) break;
+    EXPECT_TRUE(m.voiced) << m.position;
+    EXPECT_EQ(m.position % kPeriod, marks.front().position % kPeriod) << m.position;
+  }
+}
+
 TEST(DiphoneBuilder, CutsFromMiddleToMiddleAndMatchesLevelsAtTheJoins) {
   // A carrier t a A B a whose phonemes start every 800 samples.
   const auto sound = pulses(4000 + 2 * 480, 160);

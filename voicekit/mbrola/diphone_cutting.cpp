@@ -38,6 +38,24 @@ bool voiced_at(const std::vector<float>& s, size_t at, int period) {
   return best > 0.6;
 }
 
+// The lag, between samples, within a tenth of `period`, at which the period
+// around `mark` repeats best.
+double repetition_lag(const std::vector<float>& s, size_t mark, int period) {
+  const size_t from =
+      mark > static_cast<size_t>(period / 2) ? mark - static_cast<size_t>(period / 2) : 0;
+  const int lowest = period * 9 / 10, highest = period * 11 / 10;
+  std::vector<double> c(static_cast<size_t>(highest) + 2, 0.0);
+  for (int lag = lowest - 1; lag <= highest + 1; ++lag)
+    c[static_cast<size_t>(lag)] = correlation(s, from, lag, period);
+  int best = lowest;
+  for (int lag = lowest; lag <= highest; ++lag)
+    if (c[static_cast<size_t>(lag)] > c[static_cast<size_t>(best)]) best = lag;
+  const auto at = static_cast<size_t>(best);
+  const double d = c[at - 1] - 2 * c[at] + c[at + 1];
+  const double shift = d >= 0 ? 0 : std::clamp(0.5 * (c[at - 1] - c[at + 1]) / d, -0.5, 0.5);
+  return best + shift;
+}
+
 size_t peak_in(const std::vector<float>& s, size_t from, size_t to) {
   size_t best = from;
   for (size_t k = from; k < to && k < s.size(); ++k)
@@ -160,15 +178,24 @@ std::vector<zorave::mbrola::PitchMark> pitch_marks(const std::vector<float>& sam
   const auto p = static_cast<size_t>(period);
   size_t at = 0;
   bool last_voiced = false;
+  double followed = 0;  // the last voiced mark, between samples
   while (at < samples.size()) {
     const bool voiced = voiced_at(samples, at, period);
     size_t mark = at;
-    if (voiced) {
-      // Each period is marked at its largest peak, followed from the last.
-      mark = last_voiced && !marks.empty() ? peak_in(samples, marks.back().position + p * 85 / 100,
-                                                     marks.back().position + p * 115 / 100)
-                                           : peak_in(samples, at, at + p);
-      if (!marks.empty() && mark <= marks.back().position) mark = marks.back().position + p;
+    if (voiced && last_voiced && !marks.empty()) {
+      // A period is marked where the one before it repeats, at the same
+      // point of the pulse: the largest peak of a changing vowel may move
+      // to another point of the period.
+      followed += repetition_lag(samples, marks.back().position, period);
+      mark = static_cast<size_t>(std::lround(followed));
+    } else if (voiced) {
+      // The first period of a voiced stretch is marked at its largest peak.
+      mark = peak_in(samples, at, at + p);
+      followed = static_cast<double>(mark);
+    }
+    if (voiced && !marks.empty() && mark <= marks.back().position) {
+      mark = marks.back().position + p;
+      followed = static_cast<double>(mark);
     }
     if (mark >= samples.size()) break;
     marks.push_back({static_cast<uint32_t>(mark), voiced});

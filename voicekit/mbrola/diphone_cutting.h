@@ -36,7 +36,10 @@ std::vector<PhonemeMark> spoken_marks(const std::vector<PhonemeMark>& marks);
 // The period of a constant-pitch voiced sound, in samples (0: none found).
 int estimate_period(const std::vector<float>& samples, int lowest, int highest);
 
-// Pitch marks over a whole rendering whose voiced parts have `period`.
+// Pitch marks over a whole rendering whose voiced parts have `period`: the
+// first period of each voiced stretch at its largest peak, each next one
+// where the period before it repeats best, so that every mark of a stretch
+// falls at the same point of the period.
 std::vector<zorave::mbrola::PitchMark> pitch_marks(const std::vector<float>& samples, int period);
 
 // Cuts the pair out of a rendering (samples at the database's rate, with

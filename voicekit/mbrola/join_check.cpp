@@ -7,8 +7,13 @@
 //     of sound; espeak-ng's own rendering of the same sentences, measured
 //     the same way at the middles of its phonemes, is the reference;
 //   - digital-zero gaps: voiced phonemes holding a run of 10 ms or more of
-//     exact zero samples.
-// With --max-clicks and --max-gaps it fails (exit code 1) above either.
+//     exact zero samples;
+//   - irregular vowel joins: every vowel between every vowel or silence on
+//     either side (each pair of diphones joined in a vowel), spoken on a
+//     falling pitch; a join is irregular where the pitch, measured every
+//     5 ms across it, is not found or is more than 3 % off its target.
+// With --max-clicks, --max-gaps and --max-irregular it fails (exit code 1)
+// above any of them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -279,6 +284,95 @@ Figures voice_figures(const db::DiphoneDatabase& database, const std::vector<std
   return f;
 }
 
+// The vowels of the voice, whose joins the sweep measures.
+constexpr std::array<const char*, 12> kVowels = {"a",  "@", "e",  "ee", "en", "i",
+                                                 "in", "o", "on", "oo", "u",  "un"};
+// The swept vowel: from 250 to 450 ms, its pitch falling from 125 to 105 Hz
+// (through the database's own), joined at 350 ms.
+constexpr int kSweptStart = 250, kSweptLength = 200;
+constexpr double kSweptHigh = 125, kSweptLow = 105;
+constexpr double kPitchTolerance = 0.03;
+
+// The pitch around `centre` near `expected` Hz (the strongest correlation
+// of 20 ms of sound with itself between 0.8 and 1.25 times the expected
+// period, between samples by a parabola); 0 where the sound there is not
+// periodic (a correlation below 0.7).
+double pitch_near(const std::vector<short>& s, int centre, double expected) {
+  constexpr int kWidth = kRate / 50;
+  const int shortest = static_cast<int>(kRate / expected / 1.25);
+  const int longest = static_cast<int>(kRate / expected / 0.8) + 1;
+  const int from = centre - kWidth / 2;
+  if (from < 0 || from + kWidth + longest + 1 > static_cast<int>(s.size())) return 0;
+  std::vector<double> c(static_cast<size_t>(longest) + 2, 0.0);
+  for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+    double xy = 0, xx = 0, yy = 0;
+    for (int n = 0; n < kWidth; ++n) {
+      const double a = s[static_cast<size_t>(from + n)], b = s[static_cast<size_t>(from + n + lag)];
+      xy += a * b;
+      xx += a * a;
+      yy += b * b;
+    }
+    c[static_cast<size_t>(lag)] = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+  }
+  int best = shortest;
+  for (int lag = shortest; lag <= longest; ++lag)
+    if (c[static_cast<size_t>(lag)] > c[static_cast<size_t>(best)]) best = lag;
+  const auto at = static_cast<size_t>(best);
+  if (c[at] < 0.7) return 0;
+  const double d = c[at - 1] - 2 * c[at] + c[at + 1];
+  const double shift = d == 0 ? 0 : 0.5 * (c[at - 1] - c[at + 1]) / d;
+  return kRate / (best + shift);
+}
+
+struct Sweep {
+  int joins = 0;
+  int irregular = 0;
+};
+
+// The swept vowel between `before` and `after`; false where the pitch
+// across its join strays, with the worst place in `where`.
+bool regular_join(const db::DiphoneDatabase& database, const std::string& before,
+                  const std::string& vowel, const std::string& after, std::string& where) {
+  const std::vector<std::string> lines = {"_ 100", before + " 150",
+                                          vowel + " " + std::to_string(kSweptLength) + " 0 " +
+                                              std::to_string(kSweptHigh) + " 100 " +
+                                              std::to_string(kSweptLow),
+                                          after + " 150", "_ 100"};
+  const std::vector<short> sound = synthesize(database, lines);
+  const int join = kSweptStart + kSweptLength / 2;
+  for (int ms = join - 20; ms <= join + 20; ms += 5) {
+    const double target = kSweptHigh + (kSweptLow - kSweptHigh) * (ms - kSweptStart) / kSweptLength;
+    const double pitch = pitch_near(sound, ms * kRate / 1000, target);
+    if (std::fabs(pitch - target) > kPitchTolerance * target) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%s %s %s: %.1f Hz for %.1f at %+d ms", before.c_str(),
+                    vowel.c_str(), after.c_str(), pitch, target, ms - join);
+      where = text;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every vowel between every vowel or silence on each side.
+Sweep sweep_vowel_joins(const db::DiphoneDatabase& database, bool verbose) {
+  std::vector<std::string> sides = {"_"};
+  sides.insert(sides.end(), kVowels.begin(), kVowels.end());
+  Sweep sweep;
+  for (const char* vowel : kVowels) {
+    for (const std::string& before : sides) {
+      for (const std::string& after : sides) {
+        ++sweep.joins;
+        std::string where;
+        if (regular_join(database, before, vowel, after, where)) continue;
+        ++sweep.irregular;
+        if (verbose) std::printf("  irregular join: %s\n", where.c_str());
+      }
+    }
+  }
+  return sweep;
+}
+
 // False, with the reason, when `option` is given and `value` is above it.
 bool within(const ToolOptions& options, const std::string& option, double value, const char* what) {
   if (options.get(option).empty() || value <= std::atof(options.get(option).c_str())) return true;
@@ -291,7 +385,7 @@ int run(int argc, char** argv) {
   if (!options.parse(argc, argv, {"--database"}))
     return fail(
         "usage: join_check --database FILE [--threshold K] [--max-clicks PER_SECOND] "
-        "[--max-gaps N] [--verbose 1]\n"
+        "[--max-gaps N] [--max-irregular N] [--verbose 1]\n"
         "(the voice's data files are those of the settings in ZORAVE_SYSDIR)");
   const double threshold = std::atof(options.get("--threshold").c_str());
   db::DiphoneDatabase database;
@@ -328,9 +422,12 @@ int run(int argc, char** argv) {
   }
   print("voice", ours, true);
   print("espeak-ng", reference, false);
+  const Sweep sweep = sweep_vowel_joins(database, !options.get("--verbose").empty());
+  std::printf("vowel joins: %d of %d with an irregular period\n", sweep.irregular, sweep.joins);
   const bool clicks = within(options, "--max-clicks", ours.per_second(), "clicks per second");
   const bool gaps = within(options, "--max-gaps", ours.gaps, "digital-zero gaps");
-  return clicks && gaps ? 0 : 1;
+  const bool joins = within(options, "--max-irregular", sweep.irregular, "irregular vowel joins");
+  return clicks && gaps && joins ? 0 : 1;
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ std::string below_marker(const std::string& value, const std::string& old_direct
   if (value == old_directory || value == directory) return "@";
   if (value.size() > directory.size() && value.starts_with(directory) &&
       value[directory.size()] == '/') {
-    return "@" + value.substr(directory.size());
+    std::string below = "@";
+    below.append(value, directory.size(), std::string::npos);
+    return below;
   }
   return "";
 }

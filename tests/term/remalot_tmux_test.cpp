@@ -98,7 +98,16 @@ class TmuxPane {
     words.insert(words.end(), program.begin(), program.end());
     started_ = tmux(std::move(words)) == 0;
   }
-  ~TmuxPane() { tmux({"kill-server"}); }
+  // The server goes with its pane; a program still running gets the
+  // terminal's hang-up and should end. One that has not ended a few seconds
+  // later is killed with its children: a sanitizer's leak check that the
+  // hang-up catches half-way spins for ever, and would hold a core long
+  // after the test.
+  ~TmuxPane() {
+    const pid_t running = program();
+    tmux({"kill-server"});
+    if (running > 0) end_if_left(running);
+  }
 
   bool started() const { return started_; }
   int tmux(std::vector<std::string> words, std::string* output = nullptr) {
@@ -148,6 +157,17 @@ class TmuxPane {
     return child;
   }
   std::string exit_code() { return read_file(dir_ / "code"); }
+  static void end_if_left(pid_t pid) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (::kill(pid, 0) != 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    for (pid_t child = -1; children >> child;) ::kill(child, SIGKILL);
+    ::kill(pid, SIGKILL);
+  }
   bool terminal_restored() {
     return read_file(dir_ / "before") == read_file(dir_ / "after") &&
            !read_file(dir_ / "before").empty();
